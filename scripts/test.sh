@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both configurations (plain and AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test in both.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+status=0
+for kind in release sanitize; do
+  echo "== $kind build"
+  "$top/scripts/build.sh" "$kind"
+  echo "== $kind tests"
+  (cd "$top/build/$kind" && ctest --output-on-failure -j"$(nproc)") || status=1
+done
+exit $status
