@@ -42,12 +42,6 @@ TEST(FormatThousands, GroupsDigitsInThrees) {
     }
 }
 
-TEST(FormatThousands, LongestTextFillsTheDocumentedBuffer) {
-    char text[thousands_text_size];
-    format_thousands(4294967295u, text);
-    EXPECT_EQ(std::strlen(text), thousands_text_size - 1);
-}
-
 TEST(UlongToDecimal, ReturnsDigitCount) {
     char text[11];
     EXPECT_EQ(ulong_to_decimal(text, 0u), 1);

@@ -1,0 +1,76 @@
+// Whole-process time of a headless run from start to the first complete report screen and
+// exit (the key script is empty, so the run ends at the first key wait). Prints the median
+// and the spread of wall-clock and processor time over many runs.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+    double wall_ms;
+    double cpu_ms;
+};
+
+Sample run_once(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return {std::chrono::duration<double, std::milli>(end - start).count(), cpu};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
+    const std::vector<std::string> args = {VANTRIL_BINARY, "--headless", "--clock",
+                                           "1993-06-10 09:00:00", "--screen-format", "cells"};
+    std::vector<double> wall, cpu;
+    run_once(args);  // warm the page cache
+    for (int i = 0; i < runs; ++i) {
+        const Sample s = run_once(args);
+        wall.push_back(s.wall_ms);
+        cpu.push_back(s.cpu_ms);
+    }
+    std::printf("headless start to first report screen and exit, %d runs\n", runs);
+    std::printf("  wall time: median %.2f ms, min %.2f ms, max %.2f ms\n", median(wall),
+                *std::min_element(wall.begin(), wall.end()),
+                *std::max_element(wall.begin(), wall.end()));
+    std::printf("  processor time: median %.2f ms\n", median(cpu));
+    return 0;
+}

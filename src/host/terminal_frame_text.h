@@ -1,0 +1,24 @@
+// The simulated screen as plain terminal text with SGR colour sequences, in the colours the
+// live session used. After the full-screen session ends, the last frame is written this way
+// onto the terminal's normal screen, so the report stays in view and in the scrollback, with
+// the program's closing lines below it, as on DOS.
+#pragma once
+
+#include <string>
+
+#include "host/terminal_colours.h"
+#include "platform/machine.h"
+
+namespace host {
+
+enum class GlyphSet {
+    unicode,  // code page 437 as Unicode (UTF-8 locales)
+    ascii,    // printable ASCII stand-ins (other locales)
+};
+
+// The rows above the cursor (the rows the program's standard output would follow), without
+// trailing rows that show nothing; each row is reset to plain colours and ends with a newline.
+// A graphics screen gives no text.
+std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs);
+
+}  // namespace host

@@ -1,0 +1,16 @@
+// Texts from outside the machine (profile strings, the host's environment) turned into the
+// code page 437 bytes the simulated PC stores. U+0000..U+007F stand for the byte of the same
+// value, so a profile can still write any control byte as "\u0001"; every other character
+// must be one of code page 437's glyphs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// nullopt when `utf8` is not valid UTF-8 or holds a character that code page 437 lacks.
+std::optional<std::string> utf8_to_cp437(std::string_view utf8);
+
+}  // namespace host

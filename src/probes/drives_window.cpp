@@ -1,0 +1,89 @@
+// F4: the physical disk drives window, the BIOS's view of its disks.
+#include "driver/system_info.h"
+#include "format/thousands.h"
+#include "probes/detail_window.h"
+#include "probes/drives.h"
+#include "screen/primitives.h"
+
+DrivesWindow drives_details{};
+
+namespace {
+
+constexpr std::int16_t first_drive_row = 4;
+constexpr std::int16_t table_col = 2;
+constexpr std::uint8_t line_char = 0xC4;
+
+bool any_beyond_count()
+{
+    for (std::int16_t i = 0; i < system_info.physical_drive_count; ++i)
+        if (system_info.physical_drives[i].beyond_count != 0) return true;
+    return false;
+}
+
+// The footnote row is counted before the window is placed, so that a full table with its
+// footnote still ends on the screen.
+void set_first_geometry()
+{
+    DrivesWindow& d = drives_details;
+    d.popup.height = static_cast<std::int16_t>(system_info.physical_drive_count + 5);
+    d.popup.width = 64;
+    d.footnote = any_beyond_count() ? 1 : 0;
+    d.popup.height = static_cast<std::int16_t>(d.popup.height + d.footnote);
+    d.popup.row = first_window_top(d.popup.height);
+    d.popup.col = 39 - d.popup.width / 2;
+}
+
+void print_drive(Window* w, std::int16_t row, const PhysicalDrive& drive)
+{
+    const auto size = static_cast<std::uint32_t>(drive.size_bytes);
+    char size_text[thousands_text_size];
+    format_thousands(size, size_text);
+    char value[drive_size_text_size];
+    const char* unit = drive_size_text(size, value);
+    format_in_window(w, row, table_col, popup_colours.text_fg,
+                     "%-10s     %2d       %4d     %4d  %11s  %6s%2s",
+                     drive_type_names[drive.drive_type], drive.heads, drive.cylinders,
+                     drive.sectors, size_text, value, unit);
+    if (drive.beyond_count != 0) {
+        print_in_window(w, row, table_col + 10, popup_colours.highlight_fg, "*");
+        w->text_fg = popup_colours.text_fg;
+    }
+}
+
+void fill(const Popup& p)
+{
+    Window* w = p.window;
+    const std::int16_t heading = popup_colours.heading_fg;
+    print_in_window(w, 1, 23, heading, "Tracks/                 Total   Size in");
+    print_in_window(w, 2, table_col, heading,
+                    "Drive Type  Heads  Cylinders  Sectors         Size     MB/KB");
+    if (window_goto(3, table_col) == 0)
+        put_cells(60, line_char, popup_colours.border_fg, popup_colours.border_bg);
+
+    w->text_fg = popup_colours.text_fg;
+    for (std::int16_t i = 0; i < system_info.physical_drive_count; ++i)
+        print_drive(w, static_cast<std::int16_t>(first_drive_row + i),
+                    system_info.physical_drives[i]);
+
+    if (drives_details.footnote != 0) {
+        const auto row = static_cast<std::int16_t>(p.height - 1);
+        print_in_window(w, row, table_col, popup_colours.highlight_fg, "*");
+        print_in_window(w, row, table_col + 2, popup_colours.text_fg,
+                        "- Indicates an Extended Partition or Device Driver Disk");
+    }
+}
+
+}  // namespace
+
+int show_physical_drives(std::int16_t* key)
+{
+    *key = 0;
+    if (system_info.physical_drive_count == 0) return -1;
+    Popup& p = drives_details.popup;
+    if (p.height == 0) set_first_geometry();
+    const std::int16_t begun =
+        popup_begin(p, 1, " Physical Disk Drive(s) Details ", " Press Any Key to Return ");
+    if (begun < 0) return -1;
+    if (begun == popup_opened) fill(p);
+    return popup_key_loop(p, nullptr);
+}

@@ -1,0 +1,113 @@
+#include "host/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::HostOptions;
+using host::ScreenFormat;
+using host::UsageError;
+
+std::variant<HostOptions, UsageError> parse(const std::vector<std::string_view>& arguments) {
+    return host::parse_host_options(arguments);
+}
+
+HostOptions parse_ok(const std::vector<std::string_view>& arguments) {
+    auto parsed = parse(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) ADD_FAILURE() << error->reason;
+    return std::get_if<HostOptions>(&parsed) ? std::get<HostOptions>(parsed) : HostOptions{};
+}
+
+TEST(HostOptions, NoArgumentsMeanTheBuiltInMachineLiveWithTextSnapshots) {
+    const HostOptions options = parse_ok({});
+    EXPECT_FALSE(options.machine);
+    EXPECT_FALSE(options.headless);
+    EXPECT_EQ(options.screen_format, ScreenFormat::text);
+    EXPECT_TRUE(options.keys.empty());
+    EXPECT_TRUE(options.program_arguments.empty());
+}
+
+TEST(HostOptions, ValueFollowsAsNextArgumentOrAfterEquals) {
+    for (const auto& arguments : std::vector<std::vector<std::string_view>>{
+             {"--machine", "at.toml", "--screen-format", "cells", "--clock", "1994-02-28 23:59:58"},
+             {"--machine=at.toml", "--screen-format=cells", "--clock=1994-02-28 23:59:58"}}) {
+        const HostOptions options = parse_ok(arguments);
+        EXPECT_EQ(options.machine, "at.toml");
+        EXPECT_EQ(options.screen_format, ScreenFormat::cells);
+        ASSERT_TRUE(options.clock);
+        EXPECT_EQ(options.clock->year, 1994);
+        EXPECT_EQ(options.clock->day, 28);
+        EXPECT_EQ(options.clock->second, 58);
+    }
+}
+
+TEST(HostOptions, EveryOtherArgumentAndAllAfterALoneDoubleDashAreTheDosCommandLine) {
+    const HostOptions options = parse_ok({"/S", "--headless", "-E", "a:", "--", "--machine", "x", "--", "/?"});
+    EXPECT_TRUE(options.headless);
+    EXPECT_FALSE(options.machine);
+    EXPECT_EQ(options.program_arguments, (std::vector<std::string>{"/S", "-E", "a:", "--machine", "x", "--", "/?"}));
+}
+
+TEST(HostOptions, EnvIsRepeatableAndKeepsOrderAndEquals) {
+    const HostOptions options = parse_ok({"--env", "B=2", "--env=A=x=y", "--env", "EMPTY="});
+    EXPECT_EQ(options.extra_environment, (std::vector<std::string>{"B=2", "A=x=y", "EMPTY="}));
+}
+
+TEST(HostOptions, FlagsAndKeyScript) {
+    const HostOptions options =
+        parse_ok({"--list-machines", "--help", "--version", "--headless", "--keys", "F3 snap +2s Esc"});
+    EXPECT_TRUE(options.list_machines && options.help && options.version && options.headless);
+    ASSERT_EQ(options.keys.size(), 4u);
+    EXPECT_EQ(options.keys[3].keystroke, 0x011B);
+}
+
+TEST(HostOptions, EmptyKeyScriptIsNoKeys) {
+    EXPECT_TRUE(parse_ok({"--keys", ""}).keys.empty());
+}
+
+struct UsageCase {
+    std::vector<std::string_view> arguments;
+    std::string expected_in_reason;
+};
+
+class HostOptionsUsageError : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(HostOptionsUsageError, IsOneLineNamingTheProblemAndWhatIsAccepted) {
+    auto parsed = parse(GetParam().arguments);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+    const std::string& reason = std::get<UsageError>(parsed).reason;
+    EXPECT_NE(reason.find(GetParam().expected_in_reason), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostOptionsUsageError,
+    testing::Values(
+        UsageCase{{"--frobnicate"}, "unknown host option '--frobnicate' (accepted: --machine, --list-machines"},
+        UsageCase{{"--machines=x"}, "unknown host option '--machines'"},
+        UsageCase{{"--machine"}, "--machine needs a value: a profile file or the name of a shipped machine"},
+        UsageCase{{"--machine", "--headless"}, "--machine needs a value"},
+        UsageCase{{"--machine="}, "--machine needs a value"},
+        UsageCase{{"--machine", "a", "--machine", "b"}, "--machine given twice"},
+        UsageCase{{"--headless=yes"}, "--headless takes no value"},
+        UsageCase{{"--keys", "F1 F11"}, "--keys: unknown key token 'F11' (accepted: F1..F10"},
+        UsageCase{{"--clock", "1993-02-29 10:00:00"}, "--clock: '1993-02-29 10:00:00' is not a date and time"},
+        UsageCase{{"--clock", "1993-06-10T10:00:00"}, "accepted: \"YYYY-MM-DD HH:MM:SS\""},
+        UsageCase{{"--clock", "1979-12-31 23:59:59"}, "year from 1980 to 2099"},
+        UsageCase{{"--clock", "1993-06-10 24:00:00"}, "is not a date and time"},
+        UsageCase{{"--env", "NOEQUALS"}, "--env: 'NOEQUALS' is not NAME=VALUE"},
+        UsageCase{{"--env", "=value"}, "is not NAME=VALUE"},
+        UsageCase{{"--screen-format", "html"}, "'html' is not a snapshot format (accepted: text, cells, ansi)"}));
+
+TEST(HostOptions, UsageTextNamesEveryOption) {
+    const std::string usage = host::host_usage_text();
+    for (const char* option : {"--machine", "--list-machines", "--headless", "--keys", "--clock", "--env",
+                               "--screen-format", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,619 @@
+// The live terminal end to end: vantril runs in a real terminal (a tmux pane of 80 x 25), keys
+// are typed into it, and every screen it shows must be, cell by cell (characters and colours),
+// a screen that the headless run of the same keys shows. The live clock runs while the
+// headless one stands still, so each live screen is compared with the headless screens of the
+// same keys at every clock second of the run's first two minutes.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "host/terminal_colours.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int columns = 80;
+constexpr int rows = 25;
+constexpr int clock_seconds_covered = 120;
+constexpr auto screen_wait_limit = 20s;
+constexpr char clock_start[] = "1993-06-10 09:00:00";
+
+// Fixed figures everywhere (no host directory, no host environment), ten EMS handles so
+// that F3 pages, and enough environment strings for two pages.
+constexpr char machine_profile[] = R"(name = "terminal-e2e"
+description = "Fixed machine for the live terminal test"
+environment = [
+  "COMSPEC=C:\\COMMAND.COM",
+  "PATH=C:\\DOS;C:\\WINDOWS;C:\\UTIL;C:\\BORLANDC\\BIN;C:\\NETWORK\\CLIENT;C:\\TOOLS\\EDITORS\\QEDIT;C:\\GAMES",
+  "PROMPT=$P$G",
+  "TEMP=C:\\TEMP",
+  "BLASTER=A220 I5 D1 T4",
+  "LANG=\u00e9t\u00e9 \u2554\u2550\u2557 \u2591\u2592\u2593",
+  "LASTONE=1",
+]
+
+[dos]
+current_drive = "C"
+
+[drives.A]
+state = "not ready"
+
+[drives.C]
+size_kb = 204800
+free_kb = 51200
+
+[ems]
+total_pages = 512
+free_pages = 100
+
+[[ems.handles]]
+number = 0
+pages = 24
+[[ems.handles]]
+number = 1
+pages = 32
+name = "DISKBUF"
+[[ems.handles]]
+number = 2
+pages = 8
+name = "NETSTACK"
+[[ems.handles]]
+number = 3
+pages = 40
+name = "CACHE"
+[[ems.handles]]
+number = 4
+pages = 60
+name = "WINDOWS"
+[[ems.handles]]
+number = 5
+pages = 16
+name = "SOUND"
+[[ems.handles]]
+number = 6
+pages = 12
+name = "MOUSE"
+[[ems.handles]]
+number = 7
+pages = 64
+name = "RAMDRIVE"
+[[ems.handles]]
+number = 8
+pages = 36
+name = "PRINTQ"
+[[ems.handles]]
+number = 9
+pages = 20
+name = "EDITOR"
+)";
+
+std::string vantril_binary() {
+    const char* from_environment = std::getenv("VANTRIL_BINARY");
+    return from_environment && *from_environment ? from_environment : VANTRIL_BINARY;
+}
+
+ChildResult run_command(const std::vector<std::string>& arguments) {
+    return run_in_child([&arguments] {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        std::_Exit(127);
+    });
+}
+
+std::u32string decode_utf8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        char32_t scalar = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k) {
+            scalar = (scalar << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+        }
+        out += scalar;
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// What the headless run shows: `cells` snapshots.
+
+struct ExpectedScreen {
+    std::vector<std::u32string> chars;
+    std::vector<std::vector<std::uint8_t>> attributes;
+    bool cursor_on = false;
+    int cursor_row = 0;
+    int cursor_col = 0;
+};
+
+struct HeadlessRun {
+    int exit_code = -1;
+    std::vector<ExpectedScreen> screens;
+    std::string program_output;  // standard output less the snapshots
+};
+
+HeadlessRun parse_headless_output(const ChildResult& result) {
+    HeadlessRun run;
+    run.exit_code = result.exit_code;
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int number = 0, row_count = 0;
+        char cursor[32] = {};
+        if (std::sscanf(line.c_str(), "@screen %d rows=%d cursor=%31s", &number, &row_count, cursor) != 3) {
+            run.program_output += line + "\n";
+            continue;
+        }
+        ExpectedScreen screen;
+        screen.cursor_on = std::sscanf(cursor, "%d,%d", &screen.cursor_row, &screen.cursor_col) == 2;
+        for (int row = 0; row < row_count && std::getline(lines, line); ++row) {
+            const std::size_t tab = line.find('\t');
+            screen.chars.push_back(decode_utf8(line.substr(0, tab)));
+            std::vector<std::uint8_t> attributes;
+            for (std::size_t at = tab + 1; at + 1 < line.size(); at += 2) {
+                attributes.push_back(static_cast<std::uint8_t>(std::stoi(line.substr(at, 2), nullptr, 16)));
+            }
+            screen.attributes.push_back(std::move(attributes));
+        }
+        run.screens.push_back(std::move(screen));
+    }
+    return run;
+}
+
+// ---------------------------------------------------------------------------------------
+// What the terminal shows: tmux's capture with SGR sequences, read back into cells.
+
+struct ShownColour {
+    enum class Kind { terminal_default, indexed, direct } kind = Kind::terminal_default;
+    int index = 0;
+    host::Rgb rgb;
+};
+
+struct ShownCell {
+    char32_t character = U' ';
+    ShownColour foreground, background;
+    bool bold = false, blink = false, reverse = false, underline = false;
+};
+
+using ShownScreen = std::vector<std::vector<ShownCell>>;
+
+void apply_sgr(std::string_view parameters, ShownCell& state) {
+    std::vector<int> values;
+    std::size_t at = 0;
+    while (at <= parameters.size()) {
+        const std::size_t end = parameters.find_first_of(";:", at);
+        const std::string_view part = parameters.substr(at, end == std::string_view::npos ? end : end - at);
+        values.push_back(part.empty() ? 0 : std::stoi(std::string(part)));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int v = values[i];
+        const auto extended_colour = [&](ShownColour& colour) {
+            if (i + 2 < values.size() && values[i + 1] == 5) {
+                colour = {ShownColour::Kind::indexed, values[i + 2], {}};
+                i += 2;
+            } else if (i + 4 < values.size() && values[i + 1] == 2) {
+                colour = {ShownColour::Kind::direct, 0,
+                          {static_cast<std::uint8_t>(values[i + 2]), static_cast<std::uint8_t>(values[i + 3]),
+                           static_cast<std::uint8_t>(values[i + 4])}};
+                i += 4;
+            }
+        };
+        if (v == 0) {
+            const char32_t keep = state.character;
+            state = ShownCell{};
+            state.character = keep;
+        } else if (v == 1) { state.bold = true;
+        } else if (v == 4) { state.underline = true;
+        } else if (v == 5) { state.blink = true;
+        } else if (v == 7) { state.reverse = true;
+        } else if (v == 22) { state.bold = false;
+        } else if (v == 24) { state.underline = false;
+        } else if (v == 25) { state.blink = false;
+        } else if (v == 27) { state.reverse = false;
+        } else if (v >= 30 && v <= 37) { state.foreground = {ShownColour::Kind::indexed, v - 30, {}};
+        } else if (v == 38) { extended_colour(state.foreground);
+        } else if (v == 39) { state.foreground = {};
+        } else if (v >= 40 && v <= 47) { state.background = {ShownColour::Kind::indexed, v - 40, {}};
+        } else if (v == 48) { extended_colour(state.background);
+        } else if (v == 49) { state.background = {};
+        } else if (v >= 90 && v <= 97) { state.foreground = {ShownColour::Kind::indexed, v - 90 + 8, {}};
+        } else if (v >= 100 && v <= 107) { state.background = {ShownColour::Kind::indexed, v - 100 + 8, {}};
+        }
+    }
+}
+
+// tmux carries the SGR state from one line to the next.
+ShownScreen parse_capture(const std::string& capture) {
+    ShownScreen screen(1);
+    ShownCell state;
+    const std::u32string text = decode_utf8(capture);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\n') {
+            screen.emplace_back();
+        } else if (text[i] == U'\x1b' && i + 1 < text.size() && text[i + 1] == U'[') {
+            std::size_t end = i + 2;
+            while (end < text.size() && !(text[end] >= U'@' && text[end] <= U'~')) ++end;
+            if (end < text.size() && text[end] == U'm') {
+                std::string parameters;
+                for (std::size_t k = i + 2; k < end; ++k) parameters += static_cast<char>(text[k]);
+                apply_sgr(parameters, state);
+            }
+            i = end;
+        } else {
+            ShownCell cell = state;
+            cell.character = text[i];
+            screen.back().push_back(cell);
+        }
+    }
+    if (screen.back().empty()) screen.pop_back();
+    return screen;
+}
+
+std::string utf8_of(const std::u32string& text) {
+    std::string out;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string shown_text(const std::vector<ShownCell>& row) {
+    std::u32string text;
+    for (const ShownCell& cell : row) text += cell.character;
+    return utf8_of(text);
+}
+
+// The colour a terminal shows for a palette index: the fixed 256-colour cube and grey ramp,
+// and for 0..15 the PC colour that the program means by that standard colour.
+std::optional<host::Rgb> rgb_of(const ShownColour& colour) {
+    switch (colour.kind) {
+    case ShownColour::Kind::terminal_default: return std::nullopt;
+    case ShownColour::Kind::direct: return colour.rgb;
+    case ShownColour::Kind::indexed: break;
+    }
+    const int n = colour.index;
+    if (n < 16) {
+        constexpr int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        return host::pc_palette[static_cast<std::size_t>(pc_of_ansi[n & 7] + (n & 8))];
+    }
+    if (n >= 232) {
+        const auto grey = static_cast<std::uint8_t>(8 + 10 * (n - 232));
+        return host::Rgb{grey, grey, grey};
+    }
+    constexpr std::uint8_t levels[] = {0, 95, 135, 175, 215, 255};
+    return host::Rgb{levels[(n - 16) / 36], levels[(n - 16) / 6 % 6], levels[(n - 16) % 6]};
+}
+
+bool close_to(const std::optional<host::Rgb>& shown, const host::Rgb& wanted) {
+    if (!shown) return false;
+    return std::abs(shown->red - wanted.red) <= 10 && std::abs(shown->green - wanted.green) <= 10 &&
+           std::abs(shown->blue - wanted.blue) <= 10;
+}
+
+// Why the cell differs from the PC cell (character, attribute), or empty when it shows it.
+std::string cell_difference(const ShownCell& shown, char32_t character, std::uint8_t attribute) {
+    std::ostringstream why;
+    if (shown.character != character) {
+        why << "character U+" << std::hex << static_cast<unsigned>(shown.character) << " instead of U+"
+            << static_cast<unsigned>(character);
+    } else if (!close_to(rgb_of(shown.foreground), host::pc_palette[attribute & 0x0F]) ||
+               !close_to(rgb_of(shown.background), host::pc_palette[(attribute >> 4) & 0x07]) ||
+               shown.blink != ((attribute & 0x80) != 0) || shown.reverse || shown.bold || shown.underline) {
+        why << "colours do not show attribute " << std::hex << static_cast<int>(attribute);
+    }
+    return why.str();
+}
+
+// Empty when the terminal shows `expected` from its top row on, or the first difference.
+std::string screen_difference(const ShownScreen& shown, const ExpectedScreen& expected, int row_count) {
+    for (int row = 0; row < row_count; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        if (r >= shown.size()) return "row " + std::to_string(row) + " is missing";
+        if (shown[r].size() < static_cast<std::size_t>(columns)) {
+            return "row " + std::to_string(row) + " has " + std::to_string(shown[r].size()) + " cells: " +
+                   shown_text(shown[r]);
+        }
+        for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
+            const std::string why =
+                cell_difference(shown[r][column], expected.chars[r][column], expected.attributes[r][column]);
+            if (!why.empty()) {
+                return "row " + std::to_string(row) + " column " + std::to_string(column) + ": " + why +
+                       "\n  shown:    " + shown_text(shown[r]) + "\n  expected: " + utf8_of(expected.chars[r]);
+            }
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// A terminal: one tmux pane of 80 x 25 on a server of its own.
+
+class TmuxTerminal {
+public:
+    explicit TmuxTerminal(const std::string& shell_command)
+        : socket_("vantril-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++servers_started_)) {
+        const ChildResult started = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
+                                          std::to_string(rows), "sh", "-c", shell_command});
+        started_ = started.exit_code == 0;
+    }
+    ~TmuxTerminal() { tmux({"kill-server"}); }
+    TmuxTerminal(const TmuxTerminal&) = delete;
+    TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+    bool started() const { return started_; }
+    std::string capture(bool with_scrollback) {
+        std::vector<std::string> arguments{"capture-pane", "-p", "-e", "-N"};
+        if (with_scrollback) arguments.insert(arguments.end(), {"-S", "-"});
+        return tmux(arguments).out;
+    }
+    void press(const std::string& key) { tmux({"send-keys", key}); }
+    std::string query(const std::string& format) {
+        std::string answer = tmux({"display-message", "-p", format}).out;
+        while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        return answer;
+    }
+
+private:
+    ChildResult tmux(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+        return run_command(arguments);
+    }
+
+    static inline int servers_started_ = 0;
+    std::string socket_;
+    bool started_ = false;
+};
+
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::steady_clock::duration limit = screen_wait_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int pid_of_child(int parent) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string stat = read_file(entry.path() / "stat");
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + name_end + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
+            return std::stoi(entry.path().filename().string());
+        }
+    }
+    return -1;
+}
+
+struct Keystroke {
+    std::string script_token;  // for --keys
+    std::string tmux_key;      // for send-keys
+};
+
+// The keys of the run up to the prompt before the end; Enter then ends it (after as many
+// pages of environment strings as the headless run needs).
+const std::vector<Keystroke> keys_before_the_end = {
+    {"F1", "F1"},     {"End", "End"},     {"Home", "Home"}, {"Down", "Down"},   {"Right", "Right"},
+    {"Esc", "Escape"}, {"F3", "F3"},      {"PgDn", "NPage"}, {"Left", "Left"},  {"Esc", "Escape"},
+    {"F5", "F5"},     {"Tab", "Tab"},
+};
+
+class TerminalEndToEnd : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory_ = fs::temp_directory_path() / ("vantril-e2e-" + std::to_string(::getpid()));
+        fs::create_directories(directory_);
+        std::ofstream(directory_ / "machine.toml") << machine_profile;
+    }
+    static void TearDownTestSuite() { fs::remove_all(directory_); }
+
+    void SetUp() override {
+        if (run_command({"tmux", "-V"}).exit_code != 0) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    static std::vector<std::string> run_arguments() {
+        return {"--machine", (directory_ / "machine.toml").string(), "--clock", clock_start};
+    }
+
+    // The headless screens after `keys`, at each second of the clock from the start on.
+    static HeadlessRun headless_screens_after(const std::vector<Keystroke>& keys) {
+        std::string script;
+        for (const Keystroke& key : keys) script += key.script_token + " ";
+        script += "snap";
+        for (int second = 1; second <= clock_seconds_covered; ++second) script += " +1s snap";
+        return headless_run(script);
+    }
+
+    static HeadlessRun headless_run(const std::string& script) {
+        std::vector<std::string> arguments{"--headless", "--screen-format", "cells", "--keys", script};
+        const auto common = run_arguments();
+        arguments.insert(arguments.end(), common.begin(), common.end());
+        return parse_headless_output(run_vantril_binary(arguments));
+    }
+
+    // The shell in the pane notes the terminal modes, runs vantril, reports how it ended and
+    // notes the modes again, then stays, so that tmux keeps the pane's last output.
+    static std::string shell_command(const std::string& term) {
+        std::string command = "ulimit -c 0; stty -g > '" + (directory_ / "modes-before").string() + "'; ";
+        command += "TERM=" + term + " '" + vantril_binary() + "'";
+        for (const std::string& argument : run_arguments()) command += " '" + argument + "'";
+        command += "; echo \"vantril-exit=$?\"; stty -g > '" + (directory_ / "modes-after").string() +
+                   "'; exec sleep 600";
+        return command;
+    }
+
+    // Waits until the terminal shows one of `expected`; the index of that one, or -1.
+    static int wait_for_screen(TmuxTerminal& terminal, const std::vector<ExpectedScreen>& expected,
+                               std::string& last_difference) {
+        int matched = -1;
+        eventually([&] {
+            const ShownScreen shown = parse_capture(terminal.capture(false));
+            const std::string cursor = terminal.query("#{cursor_flag} #{cursor_y} #{cursor_x}");
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const std::string difference = screen_difference(shown, expected[i], rows);
+                const std::string wanted_cursor =
+                    expected[i].cursor_on ? "1 " + std::to_string(expected[i].cursor_row) + " " +
+                                                std::to_string(expected[i].cursor_col)
+                                          : "0";
+                const bool cursor_matches = expected[i].cursor_on ? cursor == wanted_cursor : cursor.rfind("0", 0) == 0;
+                if (difference.empty() && cursor_matches) {
+                    matched = static_cast<int>(i);
+                    return true;
+                }
+                if (i == 0) last_difference = difference.empty() ? "cursor " + cursor + " instead of " + wanted_cursor : difference;
+            }
+            return false;
+        });
+        return matched;
+    }
+
+    void expect_terminal_given_back(TmuxTerminal& terminal) {
+        ASSERT_TRUE(eventually([&] { return fs::exists(directory_ / "modes-after") &&
+                                            !read_file(directory_ / "modes-after").empty(); }));
+        EXPECT_EQ(read_file(directory_ / "modes-after"), read_file(directory_ / "modes-before"))
+            << "the terminal modes differ after the run";
+        EXPECT_EQ(terminal.query("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}"), "0 1 0")
+            << "alternate screen, cursor visibility, application cursor keys";
+    }
+
+    void forget_modes() {
+        fs::remove(directory_ / "modes-before");
+        fs::remove(directory_ / "modes-after");
+    }
+
+    static inline fs::path directory_;
+};
+
+TEST_F(TerminalEndToEnd, EveryLiveScreenIsTheHeadlessScreenAndTheReportStaysAboveTheClosingLines) {
+    // How many Enter presses end the run, and what the program prints then.
+    std::vector<Keystroke> all_keys = keys_before_the_end;
+    HeadlessRun whole;
+    for (int enters = 1; enters <= 8; ++enters) {
+        all_keys.push_back({"Enter", "Enter"});
+        std::string script;
+        for (const Keystroke& key : all_keys) script += key.script_token + " ";
+        whole = headless_run(script);
+        if (whole.exit_code != 124) break;
+    }
+    ASSERT_EQ(whole.exit_code, 0) << "the headless run does not end with the fixture's keys";
+    ASSERT_FALSE(whole.program_output.empty());
+
+    forget_modes();
+    TmuxTerminal terminal(shell_command("xterm-256color"));
+    ASSERT_TRUE(terminal.started());
+
+    ExpectedScreen last_screen;
+    for (std::size_t typed = 0; typed < all_keys.size(); ++typed) {
+        const std::vector<Keystroke> keys(all_keys.begin(), all_keys.begin() + static_cast<std::ptrdiff_t>(typed));
+        HeadlessRun expected = headless_screens_after(keys);
+        ASSERT_EQ(expected.screens.size(), static_cast<std::size_t>(clock_seconds_covered + 2));
+        expected.screens.pop_back();  // the one written when the script ran out
+        std::string difference;
+        const int matched = wait_for_screen(terminal, expected.screens, difference);
+        ASSERT_GE(matched, 0) << "after " << typed << " keys the terminal does not show the headless screen: "
+                              << difference;
+        last_screen = expected.screens[static_cast<std::size_t>(matched)];
+        terminal.press(all_keys[typed].tmux_key);
+    }
+
+    ASSERT_TRUE(eventually([&] { return terminal.capture(true).find("vantril-exit=") != std::string::npos; }));
+    const ShownScreen after = parse_capture(terminal.capture(true));
+    std::size_t closing = 0;
+    while (closing < after.size() && shown_text(after[closing]).rfind("Thank you for using VANTRIL", 0) != 0) ++closing;
+    ASSERT_LT(closing, after.size()) << "no closing line";
+    ASSERT_GE(closing, 1u) << "the report is gone";
+    ASSERT_LE(closing, 23u);
+    // The report's rows above the closing lines, as the program left them; the rows it
+    // blanked below them are left out.
+    EXPECT_EQ(screen_difference(after, last_screen, static_cast<int>(closing)), "");
+    for (std::size_t row = closing; row < 23; ++row) {
+        for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
+            EXPECT_EQ(last_screen.chars[row][column], U' ') << "row " << row << " was left out but not blank";
+        }
+    }
+    std::string closing_text;
+    for (std::size_t row = closing; row < after.size(); ++row) closing_text += shown_text(after[row]) + "\n";
+    std::string expected_closing = whole.program_output;
+    if (expected_closing.back() != '\n') expected_closing += '\n';
+    expected_closing += "vantril-exit=0\n";
+    EXPECT_EQ(closing_text.substr(0, expected_closing.size()), expected_closing);
+    expect_terminal_given_back(terminal);
+}
+
+class TerminalGivenBackOnSignal : public TerminalEndToEnd, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminalGivenBackOnSignal, ModesScreenAndCursorAreRestored) {
+    const int signal_number = GetParam();
+    const HeadlessRun first = headless_screens_after({});
+    forget_modes();
+    TmuxTerminal terminal(shell_command("xterm-256color"));
+    ASSERT_TRUE(terminal.started());
+    std::string difference;
+    ASSERT_GE(wait_for_screen(terminal, {first.screens.begin(), first.screens.end() - 1}, difference), 0)
+        << difference;
+
+    const int shell = std::stoi(terminal.query("#{pane_pid}"));
+    const int vantril = pid_of_child(shell);
+    ASSERT_GT(vantril, 0);
+    ASSERT_EQ(::kill(vantril, signal_number), 0);
+
+    std::string status;
+    ASSERT_TRUE(eventually([&] {
+        const std::string capture = terminal.capture(true);
+        const std::size_t at = capture.find("vantril-exit=");
+        if (at == std::string::npos) return false;
+        status = capture.substr(at + 13, capture.find('\n', at) - at - 13);
+        return true;
+    }));
+    if (signal_number != SIGSEGV) {  // a sanitizer build reports a crash itself and exits with 1
+        EXPECT_EQ(status, std::to_string(128 + signal_number));
+    }
+    EXPECT_NE(status, "0");
+    expect_terminal_given_back(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalGivenBackOnSignal,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Runs the vantril binary headless and reads its `cells` snapshots back, so that whole runs
+// can be checked cell by cell: characters (as code page 437 codes) and attributes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Snapshot {
+    int number = 0;
+    int rows = 0;
+    int cursor_row = -1;  // -1: cursor off
+    int cursor_col = -1;
+    std::vector<std::u32string> chars;           // rows x 80 Unicode characters
+    std::vector<std::vector<std::uint8_t>> attrs;  // rows x 80 attribute bytes
+
+    // The row's characters as UTF-8, and a run of it.
+    std::string row(int r) const;
+    std::string text(int r, int col, int length) const;
+    std::uint8_t attr(int r, int col) const { return attrs.at(r).at(col); }
+};
+
+struct RunResult {
+    int exit_code = -1;
+    std::string out;                  // everything on standard output
+    std::string program_output;       // standard output less the snapshots
+    std::vector<Snapshot> snapshots;
+    std::string err;
+};
+
+// `args` follow the binary name; `--headless --screen-format cells` are added in front.
+RunResult run_vantril(const std::vector<std::string>& args);
+
+// A fixture profile of tests/fixtures/.
+std::string fixture(const std::string& name);
