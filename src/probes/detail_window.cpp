@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr std::uint8_t line_char = 0xC4;   // ─
-constexpr std::uint8_t left_tee = 0xC3;    // ├
-constexpr std::uint8_t right_tee = 0xB4;   // ┤
-constexpr std::int16_t lowest_top_row = 3; // the rows above hold the title and the clock line
+constexpr std::uint8_t line_char = 0xC4;    // ─
+constexpr std::uint8_t left_tee = 0xC3;     // ├
+constexpr std::uint8_t right_tee = 0xB4;    // ┤
+constexpr std::int16_t lowest_top_row = 3;  // the rows above hold the title and the clock line
 
 }  // namespace
 

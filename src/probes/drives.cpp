@@ -75,9 +75,9 @@ PhysicalDrive describe_bios_disk(std::uint8_t number, const pc::Registers& regs)
     drive.cylinders = static_cast<std::int16_t>((regs.cl() >> 6) * 256 + regs.ch() + 1);
     drive.sectors = static_cast<std::int16_t>(regs.cl() & 0x3F);
     // Huge geometries wrap at 32 bits, and the wrapped figure is what is shown.
-    drive.size_bytes = static_cast<std::int32_t>(std::uint32_t(drive.heads) *
-                                                 std::uint32_t(drive.cylinders) *
-                                                 std::uint32_t(drive.sectors) * 512u);
+    drive.size_bytes =
+        static_cast<std::int32_t>(std::uint32_t(drive.heads) * std::uint32_t(drive.cylinders) *
+                                  std::uint32_t(drive.sectors) * 512u);
     // DL counts the drives of this kind; some BIOSes answer for numbers past it as well.
     drive.beyond_count = (number & 0x7F) > regs.dl() - 1 ? 1 : 0;
     return drive;

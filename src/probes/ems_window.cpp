@@ -26,7 +26,8 @@ void set_first_geometry()
     EmsDetailsWindow& e = ems_details;
     e.page_limit = static_cast<std::int16_t>(system_info.last_row - 16);
     // Counted in 32 bits: 65535 handles plus two must not wrap round to a tiny list.
-    e.list_rows = static_cast<std::int16_t>(std::min<std::int32_t>(handle_count() + 2, e.page_limit));
+    e.list_rows =
+        static_cast<std::int16_t>(std::min<std::int32_t>(handle_count() + 2, e.page_limit));
     e.popup.height = static_cast<std::int16_t>(e.list_rows + 11);
     e.popup.width = 65;
     e.popup.row = first_window_top(e.popup.height);
@@ -54,8 +55,7 @@ void fill_fixed_part(const Popup& p)
 
     const SystemInfo& s = system_info;
     const std::int16_t value = popup_colours.highlight_fg;
-    format_in_window(w, 1, value_col, value, "%d.%2.2d", s.ems_version_major,
-                     s.ems_version_minor);
+    format_in_window(w, 1, value_col, value, "%d.%2.2d", s.ems_version_major, s.ems_version_minor);
     format_in_window(w, 2, value_col, value, "%X", unsigned{s.ems_page_frame_segment});
     format_in_window(w, 3, value_col, value, "%u", unsigned{s.ems_handle_count});
     print_memory_row(w, 4, s.ems_total_bytes, s.ems_total_kb);
@@ -89,8 +89,8 @@ void print_totals(Window* w, std::int16_t row)
     char bytes_text[thousands_text_size];
     format_thousands(static_cast<std::uint32_t>(system_info.ems_used_bytes), bytes_text);
     format_in_window(w, static_cast<std::int16_t>(row + 1), 5, popup_colours.highlight_fg,
-                     "Totals: %3u  %8s  %10s  %5lu  %5lu", unsigned{system_info.ems_handle_count}, "",
-                     bytes_text, static_cast<unsigned long>(system_info.ems_used_pages),
+                     "Totals: %3u  %8s  %10s  %5lu  %5lu", unsigned{system_info.ems_handle_count},
+                     "", bytes_text, static_cast<unsigned long>(system_info.ems_used_pages),
                      static_cast<unsigned long>(system_info.ems_used_bytes) / 1024);
     w->text_fg = popup_colours.text_fg;
 }

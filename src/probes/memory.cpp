@@ -28,8 +28,7 @@ void take_memory_census()
     pc::interrupt(0x12, regs);
     system_info.ram_total_kb = regs.ax();
     system_info.ram_total_bytes = system_info.ram_total_kb * 1024;
-    system_info.ram_free_bytes =
-        system_info.ram_total_bytes - std::int32_t{pc::psp_segment()} * 16;
+    system_info.ram_free_bytes = system_info.ram_total_bytes - std::int32_t{pc::psp_segment()} * 16;
     system_info.ram_free_kb = rounded_kb(system_info.ram_free_bytes);
     system_info.ram_used_bytes = system_info.ram_total_bytes - system_info.ram_free_bytes;
     system_info.ram_used_kb = rounded_kb(system_info.ram_used_bytes);

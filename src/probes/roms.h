@@ -30,11 +30,11 @@ struct RomDetailsWindow {
     Popup popup;
     std::array<std::int16_t, rom_page_capacity> page_heights;
     std::array<std::int16_t, rom_page_capacity> page_entries;
-    std::int16_t last_page;     // index of the last page
+    std::int16_t last_page;  // index of the last page
     std::int16_t current_page;
-    std::int16_t first_rom;     // index of the first entry on the current page
-    std::int16_t max_height;    // the tallest interior the screen allows
-    std::int16_t paging;        // 1 while PgUp and PgDn turn the pages
+    std::int16_t first_rom;   // index of the first entry on the current page
+    std::int16_t max_height;  // the tallest interior the screen allows
+    std::int16_t paging;      // 1 while PgUp and PgDn turn the pages
 };
 extern RomDetailsWindow rom_details;
 

@@ -81,11 +81,10 @@ void set_first_geometry()
     RomDetailsWindow& r = rom_details;
     r.max_height = static_cast<std::int16_t>(system_info.last_row - 5);
     const auto all_roms_base = static_cast<std::int16_t>(system_info.rom_count + page_frame_rows);
-    if (!lay_out_pages({all_roms_base, true, false}))
-        lay_out_pages({page_frame_rows, false, true});
+    if (!lay_out_pages({all_roms_base, true, false})) lay_out_pages({page_frame_rows, false, true});
 
-    std::int16_t height = *std::max_element(r.page_heights.begin(),
-                                            r.page_heights.begin() + r.last_page + 1);
+    std::int16_t height =
+        *std::max_element(r.page_heights.begin(), r.page_heights.begin() + r.last_page + 1);
     if (r.last_page == 0) --height;  // a single page needs no row for the paging note
     r.popup.height = height;
     r.popup.width = 74;
@@ -113,8 +112,7 @@ PagingNote paging_note()
 
 // Prints one entry from `row` on, its identifier in lines of 60 characters (at least one
 // line, even for an empty identifier), none below `bottom_row`; returns the next free row.
-std::int16_t draw_entry(Window* w, std::int16_t row, std::int16_t bottom_row,
-                        const RomEntry& entry)
+std::int16_t draw_entry(Window* w, std::int16_t row, std::int16_t bottom_row, const RomEntry& entry)
 {
     const std::int16_t text = popup_colours.text_fg;
     format_in_window(w, row, 1, text, "%4X  %4d", unsigned{entry.segment}, entry.size_kb);
@@ -139,8 +137,8 @@ void draw_page()
     if (r.last_page > 0) draw_paging_note(p, paging_note());
 
     const auto bottom_row = static_cast<std::int16_t>(p.height - 2);
-    const int end = std::min(r.first_rom + r.page_entries[r.current_page],
-                             int{system_info.rom_count});
+    const int end =
+        std::min(r.first_rom + r.page_entries[r.current_page], int{system_info.rom_count});
     std::int16_t row = first_entry_row;
     for (int i = r.first_rom; i < end && row <= bottom_row; ++i)
         row = draw_entry(p.window, row, bottom_row, system_info.roms[i]);
@@ -156,8 +154,8 @@ std::int16_t page_key(Popup& p, std::int16_t key)
     if (key == key_pgdn) {
         if (r.current_page < r.last_page) {
             ++r.current_page;
-            r.first_rom = static_cast<std::int16_t>(r.first_rom +
-                                                    r.page_entries[r.current_page - 1]);
+            r.first_rom =
+                static_cast<std::int16_t>(r.first_rom + r.page_entries[r.current_page - 1]);
         }
     } else if (key == key_pgup) {
         if (r.current_page > 0) {

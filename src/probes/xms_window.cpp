@@ -31,8 +31,7 @@ void fill(Window* w)
 
     const SystemInfo& s = system_info;
     const std::int16_t value = popup_colours.highlight_fg;
-    format_in_window(w, 1, value_col, value, "%d.%2.2d", s.xms_version_major,
-                     s.xms_version_minor);
+    format_in_window(w, 1, value_col, value, "%d.%2.2d", s.xms_version_major, s.xms_version_minor);
     format_in_window(w, 2, value_col, value, "%d.%2.2d", s.xms_revision_major,
                      s.xms_revision_minor);
     print_in_window(w, 3, value_col, value, hma_state_names[s.hma_state]);

@@ -56,7 +56,7 @@ constexpr bool accepted_in_class(std::int16_t c, std::int16_t input_class)
 void run_hot_key(std::int16_t& code)
 {
     if (code > key_f1 || code < key_f10) return;
-    const HotKeyHandler handler = hot_key_handlers.at(static_cast<std::size_t>(key_f1 - code));
+    const HotKeyHandler handler = hot_key_handlers[static_cast<std::size_t>(key_f1 - code)];
     if (handler != nullptr) handler(&code);
 }
 
@@ -65,7 +65,7 @@ void run_hot_key(std::int16_t& code)
 std::int16_t set_hot_key_handler(int function_key, HotKeyHandler handler)
 {
     if (function_key < 1 || function_key > function_keys) return -1;
-    hot_key_handlers.at(static_cast<std::size_t>(function_key - 1)) = handler;
+    hot_key_handlers[static_cast<std::size_t>(function_key - 1)] = handler;
     return 0;
 }
 

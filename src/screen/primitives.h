@@ -58,6 +58,8 @@ extern std::int16_t screen_last_row;
 struct Cell {
     std::uint8_t ch;
     std::uint8_t attr;
+
+    bool operator==(const Cell&) const = default;
 };
 static_assert(sizeof(Cell) == 2);
 
@@ -91,7 +93,8 @@ void video_state(std::int16_t& mode, std::int16_t& columns, std::int16_t& page);
 // Border (overscan) colour 0..15; -1 for any other colour.
 std::int16_t set_border_colour(std::int16_t colour);
 
-// The text centred on the cursor's row (column (columns - length) / 2); -1 for an empty text.
+// The text centred on the cursor's row, from column (columns - length) / 2, or from column 0
+// when it is as wide as the screen or wider; -1 for an empty text.
 std::int16_t print_centred(const char* text, std::int16_t fg, std::int16_t bg);
 // Blanks from the cursor to the end of the row, keeping attributes; -1 in modes 5 and 6.
 std::int16_t clear_to_eol();

@@ -207,7 +207,7 @@ std::int16_t window_swap(Window* w)
     const std::span<Cell> saved(w->save_buffer,
                                 static_cast<std::size_t>(w->height) * static_cast<std::size_t>(w->width));
     if (swap_rect(w->row, w->col, bottom_of(w), right_of(w), saved) != 0 &&
-        (swap_row_by_row(w) != 0 || true)) {
+        swap_row_by_row(w) != 0) {
         return -1;
     }
     call_hook(shadow_hooks.on_swap, w->shadow);
@@ -232,7 +232,7 @@ std::int16_t window_raise(Window* w)
 
 std::int16_t window_close(Window* w)
 {
-    if (w == nullptr || !in_stack(w)) return -1;
+    if (w == nullptr) return -1;
     const bool was_top = w == top_window;
     if (was_top) {
         if (window_swap(w) != 0) return -1;

@@ -3,8 +3,10 @@
 // a screen that the headless run of the same keys shows. The live clock runs while the
 // headless one stands still, so each live screen is compared with the headless screens of the
 // same keys at every clock second of the run's first two minutes.
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 
 #include "child_process.h"
 #include "host/terminal_colours.h"
+
+extern char** environ;
 
 namespace {
 
@@ -107,14 +111,34 @@ std::string vantril_binary() {
     return from_environment && *from_environment ? from_environment : VANTRIL_BINARY;
 }
 
+// Runs a command with standard output captured. Only the two ends of the output pipe that the
+// child needs are passed on, so that a daemon the command leaves behind (the tmux server) holds
+// no end of it open and reading it ends when the command does.
 ChildResult run_command(const std::vector<std::string>& arguments) {
-    return run_in_child([&arguments] {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        std::_Exit(127);
-    });
+    ChildResult result;
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned == 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(output[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(n));
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    }
+    ::close(output[0]);
+    return result;
 }
 
 std::u32string decode_utf8(std::string_view text) {

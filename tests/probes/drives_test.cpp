@@ -26,8 +26,8 @@ std::vector<DriveConfig> ready_drives(const std::string& letters)
 }
 
 struct LetterCase {
-    std::string letters;        // the drives that exist
-    std::uint8_t logical_count; // LASTDRIVE
+    std::string letters;         // the drives that exist
+    std::uint8_t logical_count;  // LASTDRIVE
     std::uint8_t current;
     const char* attached;
 };
@@ -59,15 +59,13 @@ TEST_P(DriveLetters, ListTheSelectableDrivesAndKeepTheCurrentOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Census, DriveLetters,
-    ::testing::Values(LetterCase{"ACD", 5, 2, "ACD"},
-                      LetterCase{"ABCDEFGHIJKL", 26, 2, "ABCDEFGHIJKL"},
-                      LetterCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26, 25,
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-                      // Letters past LASTDRIVE are not asked for.
-                      LetterCase{"ABCDEFGH", 5, 0, "ABCDE"},
-                      // A count beyond Z: still 26 letters at most, with their NUL.
-                      LetterCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 32, 3,
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}));
+    ::testing::Values(
+        LetterCase{"ACD", 5, 2, "ACD"}, LetterCase{"ABCDEFGHIJKL", 26, 2, "ABCDEFGHIJKL"},
+        LetterCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26, 25, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        // Letters past LASTDRIVE are not asked for.
+        LetterCase{"ABCDEFGH", 5, 0, "ABCDE"},
+        // A count beyond Z: still 26 letters at most, with their NUL.
+        LetterCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 32, 3, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}));
 
 TEST_F(ProbeTest, TwentySixLettersStillEndWithTheirNul)
 {
@@ -89,25 +87,21 @@ struct DiskExpectation {
 TEST_F(ProbeTest, BiosDiskTableFollowsTheDriveParameters)
 {
     config.bios_disks = {
-        {0x00, 4, 80, 2, 18, std::nullopt},    // 1.44 MB
-        {0x01, 0, 80, 2, 15, std::nullopt},    // BL 0: no drive, skipped
-        {0x02, 7, 80, 2, 9, std::nullopt},     // BL 5 and up: Unknown
-        {0x03, 1, 40, 2, 9, std::nullopt},     // 360 KB
-        {0x80, 0, 1023, 16, 63, std::nullopt}, // fixed: type 5 whatever BL says
+        {0x00, 4, 80, 2, 18, std::nullopt},     // 1.44 MB
+        {0x01, 0, 80, 2, 15, std::nullopt},     // BL 0: no drive, skipped
+        {0x02, 7, 80, 2, 9, std::nullopt},      // BL 5 and up: Unknown
+        {0x03, 1, 40, 2, 9, std::nullopt},      // 360 KB
+        {0x80, 0, 1023, 16, 63, std::nullopt},  // fixed: type 5 whatever BL says
         {0x81, 3, 615, 4, 17, std::nullopt},
-        {0x82, 0, 306, 4, 17, 2},              // answers beyond the count of 2
+        {0x82, 0, 306, 4, 17, 2},  // answers beyond the count of 2
     };
     build();
 
     take_drive_census();
 
     const std::vector<DiskExpectation> expected = {
-        {4, 0, 2, 80, 18, 1474560},
-        {0, 0, 2, 80, 9, 737280},
-        {1, 0, 2, 40, 9, 368640},
-        {5, 0, 16, 1023, 63, 527966208},
-        {5, 0, 4, 615, 17, 21411840},
-        {5, 1, 4, 306, 17, 10653696},
+        {4, 0, 2, 80, 18, 1474560},      {0, 0, 2, 80, 9, 737280},     {1, 0, 2, 40, 9, 368640},
+        {5, 0, 16, 1023, 63, 527966208}, {5, 0, 4, 615, 17, 21411840}, {5, 1, 4, 306, 17, 10653696},
     };
     ASSERT_EQ(system_info.physical_drive_count, static_cast<std::int16_t>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -143,9 +137,8 @@ TEST_F(ProbeTest, MoreThanSixteenBiosDisksKeepTheFirstSixteen)
 {
     config.bios_disks.clear();
     for (int n = 0; n < 40; ++n)
-        config.bios_disks.push_back(
-            {static_cast<std::uint8_t>(0x80 + n), 0, static_cast<std::uint16_t>(100 + n), 4, 17,
-             std::nullopt});
+        config.bios_disks.push_back({static_cast<std::uint8_t>(0x80 + n), 0,
+                                     static_cast<std::uint16_t>(100 + n), 4, 17, std::nullopt});
     build();
     take_drive_census();
     ASSERT_EQ(system_info.physical_drive_count, physical_drive_capacity);
@@ -225,12 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{20992000, " 20.5", "MB"},  // 20.50
                       SizeCase{20531200, " 20", "MB"},    // 20.05: the first decimal is 0
                       // From 1,024,000 up to 1,048,576 bytes the figure stays in KB.
-                      SizeCase{1024000, "1000", "KB"},
-                      SizeCase{1030000, "1005.86", "KB"},
-                      SizeCase{1048575, "1024", "KB"},
-                      SizeCase{1048576, "  1", "MB"},     // 1.02
-                      SizeCase{1023, "1023", ""},
-                      SizeCase{0, "  0", ""},
+                      SizeCase{1024000, "1000", "KB"}, SizeCase{1030000, "1005.86", "KB"},
+                      SizeCase{1048575, "1024", "KB"}, SizeCase{1048576, "  1", "MB"},  // 1.02
+                      SizeCase{1023, "1023", ""}, SizeCase{0, "  0", ""},
                       SizeCase{4294967295u, "4194.3", "MB"}));
 
 }  // namespace

@@ -99,8 +99,9 @@ TEST_F(ProbeTest, NoHeapForTheHandleListAbortsWithCode2)
 {
     config.memory.free_heap_bytes = 0;
     build();
-    EXPECT_EXIT(probe_ems(), ExitedWithCode(2),
-                "Error 002: Not Enough Memory for EXPanded Memory Handles\\.\\.\\.\\.Program abort");
+    EXPECT_EXIT(
+        probe_ems(), ExitedWithCode(2),
+        "Error 002: Not Enough Memory for EXPanded Memory Handles\\.\\.\\.\\.Program abort");
 }
 
 TEST_F(ProbeTest, NoHeapForTheNameListAbortsWithCode3)
@@ -108,8 +109,9 @@ TEST_F(ProbeTest, NoHeapForTheNameListAbortsWithCode3)
     config.ems.handles = {{0, 24, ""}, {1, 32, "DISKBUF"}, {2, 8, "NETSTACK"}};
     config.memory.free_heap_bytes = 16;  // the 12-byte handle list fits, the 30-byte names not
     build();
-    EXPECT_EXIT(probe_ems(), ExitedWithCode(3),
-                "Error 003: Not Enough Memory for EXPanded Memory Handle Names\\.\\.\\.\\.Program abort");
+    EXPECT_EXIT(
+        probe_ems(), ExitedWithCode(3),
+        "Error 003: Not Enough Memory for EXPanded Memory Handle Names\\.\\.\\.\\.Program abort");
 }
 
 }  // namespace

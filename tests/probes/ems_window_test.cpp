@@ -18,7 +18,8 @@ std::vector<pc::EmsHandle> handles(int count)
     std::vector<pc::EmsHandle> list;
     for (int i = 0; i < count; ++i) {
         const std::string name = i == 0 ? "" : i == 1 ? "EIGHTCHR" : "H" + std::to_string(i);
-        list.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(4 * (i + 1)), name});
+        list.push_back(
+            {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(4 * (i + 1)), name});
     }
     return list;
 }
@@ -38,7 +39,10 @@ const Lines first_eight_handles = {
     "               7  H7           524,288     32    512",
 };
 
-Lines head(int count) { return Lines(first_eight_handles.begin(), first_eight_handles.begin() + count); }
+Lines head(int count)
+{
+    return Lines(first_eight_handles.begin(), first_eight_handles.begin() + count);
+}
 
 Lines operator+(Lines a, const Lines& b)
 {
@@ -75,17 +79,18 @@ TEST_F(EmsWindow, SixHandlesFitOnePageWithTheirTotals)
     const int top = 3;  // 12 - 19 / 2
     EXPECT_EQ(s.interior(top, left, 19, width),
               (Lines{
-                  "",
-                  "  EXPanded Memory Driver Version :  4.00",
-                  "  Page Frame Segment Location    :  D000",
-                  "  Number of EMM Handles Used     :  6",
-                  "  Total EXPanded Memory Available:  16,777,216 Bytes 1024 Pages",
-                  "  Total EXPanded Memory Used     :   8,388,608 Bytes  512 Pages",
-                  "  Free EXPanded Memory           :   8,388,608 Bytes  512 Pages",
-                  std::string(65, '\xC4'),
-                  "              Handle                     16KB",
-                  "             Num  Name           Bytes  Pages     KB",
-              } + head(6) + Lines{rule, "     Totals:   6             1,376,256     84   1344", ""}));
+                   "",
+                   "  EXPanded Memory Driver Version :  4.00",
+                   "  Page Frame Segment Location    :  D000",
+                   "  Number of EMM Handles Used     :  6",
+                   "  Total EXPanded Memory Available:  16,777,216 Bytes 1024 Pages",
+                   "  Total EXPanded Memory Used     :   8,388,608 Bytes  512 Pages",
+                   "  Free EXPanded Memory           :   8,388,608 Bytes  512 Pages",
+                   std::string(65, '\xC4'),
+                   "              Handle                     16KB",
+                   "             Num  Name           Bytes  Pages     KB",
+               } +
+               head(6) + Lines{rule, "     Totals:   6             1,376,256     84   1344", ""}));
     EXPECT_EQ(s.text(top, left + 21, 25), " EXPanded Memory Details ");
 
     // Colours by role: labels, values, the divider joined to the frame, headings, rows, totals.
@@ -158,15 +163,17 @@ TEST_P(EmsPaging, PgDnAndPgUpStepThroughTheList)
 }
 
 const Lines seven_first = head(7) + Lines{"", pgdn_note};
-const Lines seven_second =
-    Lines{rule, "     Totals:   7             1,835,008    112   1792"} + blank(6) + Lines{pgup_note};
+const Lines seven_second = Lines{rule, "     Totals:   7             1,835,008    112   1792"} +
+                           blank(6) + Lines{pgup_note};
 const Lines ten_first = head(8) + Lines{pgdn_note};
-const Lines ten_second = Lines{
-    "               8  H8           589,824     36    576",
-    "               9  H9           655,360     40    640",
-    rule,
-    "     Totals:  10             3,604,480    220   3520",
-} + blank(4) + Lines{pgup_note};
+const Lines ten_second =
+    Lines{
+        "               8  H8           589,824     36    576",
+        "               9  H9           655,360     40    640",
+        rule,
+        "     Totals:  10             3,604,480    220   3520",
+    } +
+    blank(4) + Lines{pgup_note};
 const Lines fourteen_second = Lines{
     "               8  H8           589,824     36    576",
     "               9  H9           655,360     40    640",
@@ -178,8 +185,8 @@ const Lines fourteen_second = Lines{
     "     Totals:  14             6,881,280    420   6720",
     pgup_note,
 };
-const Lines fourteen_third =
-    Lines{rule, "     Totals:  14             6,881,280    420   6720"} + blank(6) + Lines{pgup_note};
+const Lines fourteen_third = Lines{rule, "     Totals:  14             6,881,280    420   6720"} +
+                             blank(6) + Lines{pgup_note};
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, EmsPaging,
@@ -194,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {ten_first, ten_second, ten_second, ten_first}},
         // Fourteen: PgDn from the second page is allowed once more (16 <= 14 + 2) and shows
         // only the rule and the totals; a further PgDn stays there.
-        PagingCase{14,
-                   {press_pgdn, press_pgdn, press_pgdn, press_pgup, press_pgup, press_pgup,
-                    key_escape},
-                   {ten_first, fourteen_second, fourteen_third, fourteen_third,
-                    fourteen_second, ten_first, ten_first}}),
+        PagingCase{
+            14,
+            {press_pgdn, press_pgdn, press_pgdn, press_pgup, press_pgup, press_pgup, key_escape},
+            {ten_first, fourteen_second, fourteen_third, fourteen_third, fourteen_second, ten_first,
+             ten_first}}),
     [](const ::testing::TestParamInfo<PagingCase>& info) {
         return std::to_string(info.param.handle_count) + "_handles";
     });
@@ -219,7 +226,8 @@ TEST_F(EmsWindow, PagingGoesOnAfterAWindowOpenedInsideIt)
 TEST_F(EmsWindow, MovingRedrawsTheCurrentPageInItsNewPlace)
 {
     start_with(10);
-    const std::vector<Screen> screens = run(show_ems_details, {press_pgdn, press_right, key_escape});
+    const std::vector<Screen> screens =
+        run(show_ems_details, {press_pgdn, press_right, key_escape});
     ASSERT_EQ(screens.size(), 3u);
     const Lines moved = screens[2].interior(3, left + 1, 19, width);
     EXPECT_EQ(Lines(moved.begin() + 10, moved.end()), ten_second);

@@ -33,9 +33,15 @@ TEST_F(ProbeTest, BiosDateIsTheRawEightBytesAtF000FFF5)
     EXPECT_STREQ(system_info.bios_date, "12/31/89");
 
     // Whatever the ROM holds there is taken as it is.
-    m.memory().write_text(pc::Memory::linear(0xF000, 0xFFF5), "\x01" "AB CD\x7F" "Z");
+    m.memory().write_text(pc::Memory::linear(0xF000, 0xFFF5),
+                          "\x01"
+                          "AB CD\x7F"
+                          "Z");
     read_bios_date();
-    EXPECT_STREQ(system_info.bios_date, "\x01" "AB CD\x7F" "Z");
+    EXPECT_STREQ(system_info.bios_date,
+                 "\x01"
+                 "AB CD\x7F"
+                 "Z");
 }
 
 TEST_F(ProbeTest, DosVersionComesFromFunction30h)
@@ -69,8 +75,8 @@ TEST_P(MouseStatus, AnswersFromTheDriverOrZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, MouseStatus,
-    ::testing::Values(MouseCase{true, {}, false, 0xFFFF},   // installed
-                      MouseCase{false, {}, false, 0x0000},  // no driver
+    ::testing::Values(MouseCase{true, {}, false, 0xFFFF},      // installed
+                      MouseCase{false, {}, false, 0x0000},     // no driver
                       MouseCase{true, 0x0001, false, 0x0001},  // odd answers still count
                       // A vector offset with a low byte of 0 counts as no mouse at all.
                       MouseCase{true, {}, true, 0x0000}));

@@ -7,19 +7,21 @@
 
 namespace {
 
-using pc::Coprocessor;
-using pc::Processor;
+using P = pc::Processor;
+using C = pc::Coprocessor;
 
 struct ProcessorCase {
     const char* label;
-    Processor processor;
-    Coprocessor coprocessor;
+    P processor;
+    C coprocessor;
     bool weitek;
     std::optional<std::uint16_t> queue_bytes;
     std::int16_t packed;
     const char* processor_name;
     const char* coprocessor_name;
 };
+
+using Case = ProcessorCase;
 
 std::string case_label(const ::testing::TestParamInfo<ProcessorCase>& info)
 {
@@ -47,32 +49,40 @@ TEST_P(ProcessorIdentification, PacksProcessorAndCoprocessorIndices)
 INSTANTIATE_TEST_SUITE_P(
     AllNamedRows, ProcessorIdentification,
     ::testing::Values(
-        ProcessorCase{"i8088_alone", Processor::i8088, Coprocessor::none, false, {}, 0x10, "8088", "None"},
-        ProcessorCase{"i8086_8087", Processor::i8086, Coprocessor::i8087, false, {}, 0x21, "8086", "8087"},
-        ProcessorCase{"v20_8087", Processor::v20, Coprocessor::i8087, false, {}, 0x31, "NEC V20", "8087"},
-        ProcessorCase{"v30_alone", Processor::v30, Coprocessor::none, false, {}, 0x40, "NEC V30", "None"},
-        ProcessorCase{"i80188_8087", Processor::i80188, Coprocessor::i8087, false, {}, 0x51, "80188", "8087"},
-        ProcessorCase{"i80186_80287", Processor::i80186, Coprocessor::i80287, false, {}, 0x62, "80186", "80287"},
-        ProcessorCase{"i80286_80287", Processor::i80286, Coprocessor::i80287, false, {}, 0x72, "80286", "80287"},
-        ProcessorCase{"i80386_80387", Processor::i80386, Coprocessor::i80387, false, {}, 0x83, "80386", "80387"},
-        ProcessorCase{"i80386sx_alone", Processor::i80386sx, Coprocessor::none, false, {}, 0x90, "80386SX", "None"},
-        ProcessorCase{"i80486_own_fpu", Processor::i80486, Coprocessor::i80387, false, {}, 0xA3, "80486", "80387"},
-        ProcessorCase{"i80486sx", Processor::i80486, Coprocessor::none, false, {}, 0xA0, "80486", "None"},
+        Case{"i8088_alone", P::i8088, C::none, false, {}, 0x10, "8088", "None"},
+        Case{"i8086_8087", P::i8086, C::i8087, false, {}, 0x21, "8086", "8087"},
+        Case{"v20_8087", P::v20, C::i8087, false, {}, 0x31, "NEC V20", "8087"},
+        Case{"v30_alone", P::v30, C::none, false, {}, 0x40, "NEC V30", "None"},
+        Case{"i80188_8087", P::i80188, C::i8087, false, {}, 0x51, "80188", "8087"},
+        Case{"i80186_80287", P::i80186, C::i80287, false, {}, 0x62, "80186", "80287"},
+        Case{"i80286_80287", P::i80286, C::i80287, false, {}, 0x72, "80286", "80287"},
+        Case{"i80386_80387", P::i80386, C::i80387, false, {}, 0x83, "80386", "80387"},
+        Case{"i80386sx_alone", P::i80386sx, C::none, false, {}, 0x90, "80386SX", "None"},
+        Case{"i80486_own_fpu", P::i80486, C::i80387, false, {}, 0xA3, "80486", "80387"},
+        Case{"i80486sx", P::i80486, C::none, false, {}, 0xA0, "80486", "None"},
         // Queue lengths other than 4 and 6 leave the processor unknown, in each of the three
         // branches that measure it; the coprocessor is still identified.
-        ProcessorCase{"i8088_queue_5", Processor::i8088, Coprocessor::i8087, false, 5, 0x01, "Unknown", "8087"},
-        ProcessorCase{"v30_queue_8", Processor::v30, Coprocessor::none, false, 8, 0x00, "Unknown", "None"},
-        ProcessorCase{"i80186_queue_0", Processor::i80186, Coprocessor::i80287, false, 0, 0x02, "Unknown", "80287"},
-        ProcessorCase{"v20_queue_6_is_v30", Processor::v20, Coprocessor::none, false, 6, 0x40, "NEC V30", "None"},
+        Case{"i8088_queue_5", P::i8088, C::i8087, false, 5, 0x01, "Unknown", "8087"},
+        Case{"v30_queue_8", P::v30, C::none, false, 8, 0x00, "Unknown", "None"},
+        Case{"i80186_queue_0", P::i80186, C::i80287, false, 0, 0x02, "Unknown", "80287"},
+        Case{"v20_queue_6_is_v30", P::v20, C::none, false, 6, 0x40, "NEC V30", "None"},
         // Weitek: alone, beside an 80287 (shown as the Weitek), beside an 80387.
-        ProcessorCase{"i80386_weitek_alone", Processor::i80386, Coprocessor::none, true, {}, 0x84, "80386", "Weitek 1167"},
-        ProcessorCase{"i80386sx_weitek_80287", Processor::i80386sx, Coprocessor::i80287, true, {}, 0x94, "80386SX", "Weitek 1167"},
-        ProcessorCase{"i80386_weitek_80387", Processor::i80386, Coprocessor::i80387, true, {}, 0x85, "80386", "Weitek & 80387"},
-        ProcessorCase{"i80486_weitek", Processor::i80486, Coprocessor::i80387, true, {}, 0xA5, "80486", "Weitek & 80387"},
-        ProcessorCase{"i80386_weitek_8087", Processor::i80386, Coprocessor::i8087, true, {}, 0x84, "80386", "Weitek 1167"},
+        Case{"i80386_weitek_alone", P::i80386, C::none, true, {}, 0x84, "80386", "Weitek 1167"},
+        Case{"i80386sx_weitek_80287",
+             P::i80386sx,
+             C::i80287,
+             true,
+             {},
+             0x94,
+             "80386SX",
+             "Weitek 1167"},
+        Case{
+            "i80386_weitek_80387", P::i80386, C::i80387, true, {}, 0x85, "80386", "Weitek & 80387"},
+        Case{"i80486_weitek", P::i80486, C::i80387, true, {}, 0xA5, "80486", "Weitek & 80387"},
+        Case{"i80386_weitek_8087", P::i80386, C::i8087, true, {}, 0x84, "80386", "Weitek 1167"},
         // Below the 80386 the Weitek bit is never asked for.
-        ProcessorCase{"i80286_weitek_ignored", Processor::i80286, Coprocessor::i80287, true, {}, 0x72, "80286", "80287"},
-        ProcessorCase{"i8086_weitek_ignored", Processor::i8086, Coprocessor::none, true, {}, 0x20, "8086", "None"}),
+        Case{"i80286_weitek_ignored", P::i80286, C::i80287, true, {}, 0x72, "80286", "80287"},
+        Case{"i8086_weitek_ignored", P::i8086, C::none, true, {}, 0x20, "8086", "None"}),
     case_label);
 
 TEST_F(ProbeTest, WeitekIsAskedOnlyFromProcessorCode80On)
@@ -86,10 +96,10 @@ TEST_F(ProbeTest, WeitekIsAskedOnlyFromProcessorCode80On)
 
 TEST_F(ProbeTest, PrefetchQueueLengthIsTheIncrementsThatStillRan)
 {
-    config.processor = {Processor::i8088, Coprocessor::none, false, {}};
+    config.processor = {P::i8088, C::none, false, {}};
     build();
     EXPECT_EQ(prefetch_queue_length(), 4);
-    config.processor = {Processor::i80186, Coprocessor::none, false, {}};
+    config.processor = {P::i80186, C::none, false, {}};
     build();
     EXPECT_EQ(prefetch_queue_length(), 6);
 }

@@ -27,7 +27,10 @@ TEST_F(RomIdent, RunsEndWithADotAndLoneCharactersAreDropped)
 {
     EXPECT_EQ(ident_of(std::string("ABC\0VGA\r\nX\0", 11)), "ABC.VGA.");
     EXPECT_EQ(ident_of(std::string("X\0AB", 4)), "AB.");  // a lone first character goes
-    EXPECT_EQ(ident_of(std::string("\x80\xFF" "AB~ \x7F", 7)), "AB~ .");
+    EXPECT_EQ(ident_of(std::string("\x80\xFF"
+                                   "AB~ \x7F",
+                                   7)),
+              "AB~ .");
 }
 
 TEST_F(RomIdent, ARunStillOpenAtTheEndGetsNoDot)

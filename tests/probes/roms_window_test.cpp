@@ -78,12 +78,13 @@ TEST_F(RomWindow, FewShortIdentifiersMakeOnePageWithoutANote)
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     const int top = 7;  // interior 3 + 6 + 2 - 1 = 10 rows: 12 - 5
-    EXPECT_EQ(s.interior(top, left, 10, width),
-              (Lines{"", "  ROM    KB", "  Seg  Size  Identifiers", std::string(74, '\xC4')} +
-               entry("C000", "  32", "VANTRIL VGA/256 BIOS Version 1.07  Copyright 1992 Vantril Labs.") +
-               entry("C800", "  16", "VANTRIL FastDisk AT Controller BIOS v3.4.") +
-               entry("F000", "  64", "VANTRIL Systems 486 BIOS  Version 2.11  (C) 1993 Vantril Labs.") +
-               blank(1)));
+    EXPECT_EQ(
+        s.interior(top, left, 10, width),
+        (Lines{"", "  ROM    KB", "  Seg  Size  Identifiers", std::string(74, '\xC4')} +
+         entry("C000", "  32", "VANTRIL VGA/256 BIOS Version 1.07  Copyright 1992 Vantril Labs.") +
+         entry("C800", "  16", "VANTRIL FastDisk AT Controller BIOS v3.4.") +
+         entry("F000", "  64", "VANTRIL Systems 486 BIOS  Version 2.11  (C) 1993 Vantril Labs.") +
+         blank(1)));
     EXPECT_EQ(s.text(top, left + 22, 32), " System & Extension ROM Details ");
     const int row0 = top + 1;
     EXPECT_EQ(s.attr(row0 + 1, left + 1 + 2), heading_attr);
@@ -113,8 +114,13 @@ TEST_F(RomWindow, LongIdentifiersArePagedWithPgDnAndPgUp)
     };
     const Lines last = entry(hex_segment(5), "   8", long_text(5).substr(0, 256)) +
                        entry("F000", "  64", "SYSTEM BIOS.") + blank(6) + Lines{pgup_note};
-    const std::vector<Lines> expected = {page(0, pgdn_note), page(1, both_note), page(2, both_note),
-                                         page(3, both_note), page(4, both_note), last, last,
+    const std::vector<Lines> expected = {page(0, pgdn_note),
+                                         page(1, both_note),
+                                         page(2, both_note),
+                                         page(3, both_note),
+                                         page(4, both_note),
+                                         last,
+                                         last,
                                          page(4, both_note)};
     ASSERT_EQ(screens.size(), expected.size());
     for (std::size_t i = 0; i < screens.size(); ++i)
@@ -133,18 +139,19 @@ TEST_F(RomWindow, A256CharacterIdentifierTakesFiveRows)
     // 2 + 6 + 4 extra rows - 1: interior 11 rows at 12 - 5.
     const Lines rows = page_rows(screens[0], 7, 11);
     const std::string ident = long_text(3).substr(0, 256);
-    EXPECT_EQ(rows, (Lines{" C000     8  " + ident.substr(0, 60),
-                           std::string(13, ' ') + ident.substr(60, 60),
-                           std::string(13, ' ') + ident.substr(120, 60),
-                           std::string(13, ' ') + ident.substr(180, 60),
-                           std::string(13, ' ') + ident.substr(240, 16),
-                           " F000    64  SYSTEM BIOS.", ""}));
+    EXPECT_EQ(
+        rows,
+        (Lines{" C000     8  " + ident.substr(0, 60), std::string(13, ' ') + ident.substr(60, 60),
+               std::string(13, ' ') + ident.substr(120, 60),
+               std::string(13, ' ') + ident.substr(180, 60),
+               std::string(13, ' ') + ident.substr(240, 16), " F000    64  SYSTEM BIOS.", ""}));
 }
 
 TEST_F(RomWindow, FourteenRomsOnTwentyFiveLinesArePagedInsteadOfLoopingForever)
 {
     config.roms.clear();
-    for (int i = 0; i < 13; ++i) config.roms.push_back(option_rom(i, "OPTION " + std::to_string(i)));
+    for (int i = 0; i < 13; ++i)
+        config.roms.push_back(option_rom(i, "OPTION " + std::to_string(i)));
     config.system_bios.ident = "SYSTEM BIOS";
     start();
     const std::vector<Screen> screens = run(show_rom_details, {press_pgdn, press_pgup, key_escape});
@@ -156,7 +163,8 @@ TEST_F(RomWindow, FourteenRomsOnTwentyFiveLinesArePagedInsteadOfLoopingForever)
     EXPECT_EQ(rom_details.page_entries[1], 1);
     ASSERT_EQ(screens.size(), 3u);
     Lines first;
-    for (int i = 0; i < 13; ++i) first = first + entry(hex_segment(i), "   8", "OPTION " + std::to_string(i) + ".");
+    for (int i = 0; i < 13; ++i)
+        first = first + entry(hex_segment(i), "   8", "OPTION " + std::to_string(i) + ".");
     EXPECT_EQ(page_rows(screens[0], 3, 19), first + blank(1) + Lines{pgdn_note});
     EXPECT_EQ(page_rows(screens[1], 3, 19),
               entry("F000", "  64", "SYSTEM BIOS.") + blank(13) + Lines{pgup_note});
@@ -184,7 +192,8 @@ TEST_F(RomWindow, TwentyFourLongEntriesStayWithinSixteenPages)
     EXPECT_EQ(screens[3].ch(top, left), 0xDA);
     const Lines last = page_rows(screens[3], top, 36);
     Lines expected;
-    for (int i = 18; i < 23; ++i) expected = expected + entry(hex_segment(i), "   8", long_text(i).substr(0, 256));
+    for (int i = 18; i < 23; ++i)
+        expected = expected + entry(hex_segment(i), "   8", long_text(i).substr(0, 256));
     expected = expected + entry("F000", "  64", "SYSTEM BIOS.") + blank(5) + Lines{pgup_note};
     EXPECT_EQ(last, expected);
 }
@@ -215,10 +224,11 @@ TEST_F(RomWindow, AnEntryTallerThanAPageIsCutToWhatFits)
     ASSERT_EQ(rom_details.last_page, 1);
     ASSERT_EQ(screens.size(), 2u);
     const std::string ident = long_text(0);
-    EXPECT_EQ(page_rows(screens[0], 3, 9),
-              (Lines{" C000     8  " + ident.substr(0, 60), std::string(13, ' ') + ident.substr(60, 60),
-                     std::string(13, ' ') + ident.substr(120, 60),
-                     std::string(13, ' ') + ident.substr(180, 60), pgdn_note}));
+    EXPECT_EQ(
+        page_rows(screens[0], 3, 9),
+        (Lines{" C000     8  " + ident.substr(0, 60), std::string(13, ' ') + ident.substr(60, 60),
+               std::string(13, ' ') + ident.substr(120, 60),
+               std::string(13, ' ') + ident.substr(180, 60), pgdn_note}));
     EXPECT_EQ(page_rows(screens[1], 3, 9),
               (Lines{" F000    64  SYSTEM BIOS.", "", "", "", pgup_note}));
 }

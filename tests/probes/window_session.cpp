@@ -2,6 +2,7 @@
 
 #include "driver/display.h"
 #include "driver/system_info.h"
+#include "format/clock_line.h"
 #include "probes/drives.h"
 #include "probes/ems.h"
 #include "probes/equipment.h"
@@ -15,7 +16,6 @@
 #include "screen/primitives.h"
 #include "screen/shadow.h"
 #include "screen/window.h"
-#include "format/clock_line.h"
 
 std::uint8_t Screen::ch(int row, int col) const
 {
@@ -97,7 +97,8 @@ void DetailWindowTest::start(int last_row)
     pc::Memory& memory = machine->memory();
     for (int row = 0; row <= last_row; ++row) {
         for (int col = 0; col < 80; ++col) {
-            const std::uint32_t at = pc::Memory::linear(0xB800, static_cast<std::uint16_t>((row * 80 + col) * 2));
+            const std::uint32_t at =
+                pc::Memory::linear(0xB800, static_cast<std::uint16_t>((row * 80 + col) * 2));
             memory.set_byte(at, static_cast<std::uint8_t>('a' + (row + col) % 26));
             memory.set_byte(at + 1, 0x07);
         }

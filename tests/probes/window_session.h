@@ -46,11 +46,19 @@ constexpr TestKey press_pgup = scan_key(0x49);
 constexpr TestKey press_pgdn = scan_key(0x51);
 
 // Every colour role different, so that each cell shows which role painted it.
-constexpr WindowColours role_colours{
-    .text_fg = 11, .highlight_fg = 15, .text_bg = 1, .title_fg = 15,
-    .title_bg = 4, .heading_fg = 14, .border_fg = 13, .border_bg = 2};
+constexpr WindowColours role_colours{.text_fg = 11,
+                                     .highlight_fg = 15,
+                                     .text_bg = 1,
+                                     .title_fg = 15,
+                                     .title_bg = 4,
+                                     .heading_fg = 14,
+                                     .border_fg = 13,
+                                     .border_bg = 2};
 
-constexpr std::uint8_t attribute_of(int fg, int bg) { return static_cast<std::uint8_t>(fg | bg << 4); }
+constexpr std::uint8_t attribute_of(int fg, int bg)
+{
+    return static_cast<std::uint8_t>(fg | bg << 4);
+}
 constexpr std::uint8_t text_attr = attribute_of(11, 1);
 constexpr std::uint8_t highlight_attr = attribute_of(15, 1);
 constexpr std::uint8_t heading_attr = attribute_of(14, 1);

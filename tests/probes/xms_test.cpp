@@ -55,40 +55,62 @@ TEST_P(XmsAnswers, FillTheRecord)
 
 std::string case_label(const ::testing::TestParamInfo<XmsCase>& info) { return info.param.label; }
 
-INSTANTIATE_TEST_SUITE_P(
-    DriverReplies, XmsAnswers,
-    ::testing::Values(
-        XmsCase{"version_2_00_revision_2_06",
-                [](pc::XmsConfig& x) { x.version = 0x0200; x.revision = 0x0206; },
-                {2, 0, 2, 6, 6080, 2, 2, 40960, 40}},
-        XmsCase{"version_3_00_hma_free",
-                [](pc::XmsConfig& x) { x.hma = HmaState::free; },
-                {3, 0, 3, 0x5F, 6080, 1, 2, 40960, 40}},
-        XmsCase{"hma_absent", [](pc::XmsConfig& x) { x.hma = HmaState::absent; },
-                {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
-        XmsCase{"hma_not_implemented",
-                [](pc::XmsConfig& x) { x.hma = HmaState::not_implemented; },
-                {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
-        XmsCase{"hma_odd_refusal", [](pc::XmsConfig& x) { x.hma_error = 0x92; },
-                {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
-        XmsCase{"umb_1000h_paragraphs",
-                [](pc::XmsConfig& x) { x.umb_largest_paragraphs = 0x1000; },
-                {3, 0, 3, 0x5F, 6080, 2, 2, 65536, 64}},
-        XmsCase{"umb_none_available", [](pc::XmsConfig& x) { x.umb = UmbState::none_free; },
-                {3, 0, 3, 0x5F, 6080, 2, 1, 0, 0}},
-        XmsCase{"umb_unsupported", [](pc::XmsConfig& x) { x.umb = UmbState::unsupported; },
-                {3, 0, 3, 0x5F, 6080, 2, 0, 0, 0}},
-        XmsCase{"umb_odd_refusal", [](pc::XmsConfig& x) { x.umb_error = 0xA7; },
-                {3, 0, 3, 0x5F, 6080, 2, 0, 0, 0}},
-        XmsCase{"free_query_error_a0h", [](pc::XmsConfig& x) { x.free_query_error = 0xA0; },
-                {3, 0, 3, 0x5F, 0, 2, 2, 40960, 40}},
-        // No block free but no error code either: the total in DX still counts.
-        XmsCase{"no_free_block_without_error",
-                [](pc::XmsConfig& x) { x.largest_free_kb = 0; x.free_kb = 100; },
-                {3, 0, 3, 0x5F, 100, 2, 2, 40960, 40}},
-        XmsCase{"no_driver", [](pc::XmsConfig& x) { x.present = false; },
-                {0, 0, 0, 0, 0, 0, 0, 0, 0}}),
-    case_label);
+INSTANTIATE_TEST_SUITE_P(DriverReplies, XmsAnswers,
+                         ::testing::Values(XmsCase{"version_2_00_revision_2_06",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.version = 0x0200;
+                                                       x.revision = 0x0206;
+                                                   },
+                                                   {2, 0, 2, 6, 6080, 2, 2, 40960, 40}},
+                                           XmsCase{"version_3_00_hma_free",
+                                                   [](pc::XmsConfig& x) { x.hma = HmaState::free; },
+                                                   {3, 0, 3, 0x5F, 6080, 1, 2, 40960, 40}},
+                                           XmsCase{
+                                               "hma_absent",
+                                               [](pc::XmsConfig& x) { x.hma = HmaState::absent; },
+                                               {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
+                                           XmsCase{"hma_not_implemented",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.hma = HmaState::not_implemented;
+                                                   },
+                                                   {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
+                                           XmsCase{"hma_odd_refusal",
+                                                   [](pc::XmsConfig& x) { x.hma_error = 0x92; },
+                                                   {3, 0, 3, 0x5F, 6080, 0, 2, 40960, 40}},
+                                           XmsCase{"umb_1000h_paragraphs",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.umb_largest_paragraphs = 0x1000;
+                                                   },
+                                                   {3, 0, 3, 0x5F, 6080, 2, 2, 65536, 64}},
+                                           XmsCase{"umb_none_available",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.umb = UmbState::none_free;
+                                                   },
+                                                   {3, 0, 3, 0x5F, 6080, 2, 1, 0, 0}},
+                                           XmsCase{"umb_unsupported",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.umb = UmbState::unsupported;
+                                                   },
+                                                   {3, 0, 3, 0x5F, 6080, 2, 0, 0, 0}},
+                                           XmsCase{"umb_odd_refusal",
+                                                   [](pc::XmsConfig& x) { x.umb_error = 0xA7; },
+                                                   {3, 0, 3, 0x5F, 6080, 2, 0, 0, 0}},
+                                           XmsCase{
+                                               "free_query_error_a0h",
+                                               [](pc::XmsConfig& x) { x.free_query_error = 0xA0; },
+                                               {3, 0, 3, 0x5F, 0, 2, 2, 40960, 40}},
+                                           // No block free but no error code either: the total in
+                                           // DX still counts.
+                                           XmsCase{"no_free_block_without_error",
+                                                   [](pc::XmsConfig& x) {
+                                                       x.largest_free_kb = 0;
+                                                       x.free_kb = 100;
+                                                   },
+                                                   {3, 0, 3, 0x5F, 100, 2, 2, 40960, 40}},
+                                           XmsCase{"no_driver",
+                                                   [](pc::XmsConfig& x) { x.present = false; },
+                                                   {0, 0, 0, 0, 0, 0, 0, 0, 0}}),
+                         case_label);
 
 TEST_F(ProbeTest, AFreeHmaIsGivenBackAtOnce)
 {

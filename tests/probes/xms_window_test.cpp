@@ -50,8 +50,8 @@ TEST_F(XmsWindow, ShowsTheDriverFiguresInLabelAndValueColours)
     EXPECT_EQ(s.attr(top + height + 1, left + 15), highlight_attr);
     EXPECT_EQ(s.ch(top, left), 0xDA);
     EXPECT_EQ(s.attr(top, left), frame_attr);
-    EXPECT_EQ(s.attr(top + 2, left + 1 + 2), text_attr);      // label
-    EXPECT_EQ(s.attr(top + 2, left + 1 + 26), highlight_attr); // value
+    EXPECT_EQ(s.attr(top + 2, left + 1 + 2), text_attr);        // label
+    EXPECT_EQ(s.attr(top + 2, left + 1 + 26), highlight_attr);  // value
     EXPECT_EQ(result, 0);
     EXPECT_EQ(screen(), before);
 }
@@ -63,8 +63,7 @@ struct StateCase {
     const char* umb_text;
 };
 
-class XmsWindowStates : public DetailWindowTest,
-                        public ::testing::WithParamInterface<StateCase> {};
+class XmsWindowStates : public DetailWindowTest, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(XmsWindowStates, NameTheHmaAndUmbStates)
 {
@@ -77,7 +76,10 @@ TEST_P(XmsWindowStates, NameTheHmaAndUmbStates)
     EXPECT_EQ(lines[6].substr(26), GetParam().umb_text);
 }
 
-std::string state_label(const ::testing::TestParamInfo<StateCase>& info) { return info.param.label; }
+std::string state_label(const ::testing::TestParamInfo<StateCase>& info)
+{
+    return info.param.label;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     HmaAndUmb, XmsWindowStates,
@@ -122,8 +124,8 @@ TEST_F(XmsWindow, OpensNothingWithoutADriver)
 TEST_F(XmsWindow, MovesWithTheCursorKeysAndReopensWhereItWasLeft)
 {
     start();
-    const std::vector<Screen> first = run(show_xms_details, {press_right, press_right, press_down,
-                                                             key_escape});
+    const std::vector<Screen> first =
+        run(show_xms_details, {press_right, press_right, press_down, key_escape});
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[3].ch(top + 1, left + 2), 0xDA);  // frame corner moved by (1, 2)
     EXPECT_EQ(screen(), before);

@@ -38,5 +38,3 @@ inline void fill_with_positions(TestMachine& tm, int page = 0)
         for (int col = 0; col < 80; ++col) set_video_cell(tm, row, col, position_cell(row, col), page);
     }
 }
-
-inline bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }

@@ -86,9 +86,6 @@ void parse(RunResult& result)
         }
         result.snapshots.push_back(std::move(shot));
     }
-    // The closing credit line has no line end of its own.
-    if (!result.out.empty() && result.out.back() != '\n' && !result.program_output.empty())
-        result.program_output.pop_back();
 }
 
 }  // namespace

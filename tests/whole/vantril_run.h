@@ -23,7 +23,9 @@ struct Snapshot {
 struct RunResult {
     int exit_code = -1;
     std::string out;                  // everything on standard output
-    std::string program_output;       // standard output less the snapshots
+    // Standard output less the snapshots (a snapshot always starts a line, so an unfinished
+    // last line of the program gets a line end).
+    std::string program_output;
     std::vector<Snapshot> snapshots;
     std::string err;
 };
