@@ -65,25 +65,22 @@ std::optional<std::string> apply_screen_format(HostOptions& options, std::string
     return "--screen-format: " + quoted(value) + " is not a snapshot format (accepted: text, cells, ansi)";
 }
 
-std::optional<std::string> set_flag(bool HostOptions::*flag, HostOptions& options) {
+template <bool HostOptions::*flag>
+std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
     options.*flag = true;
     return std::nullopt;
 }
 
 constexpr std::array option_specs{
     OptionSpec{"machine", "a profile file or the name of a shipped machine", false, apply_machine},
-    OptionSpec{"list-machines", "", true,
-               [](HostOptions& o, std::string_view) { return set_flag(&HostOptions::list_machines, o); }},
-    OptionSpec{"headless", "", true,
-               [](HostOptions& o, std::string_view) { return set_flag(&HostOptions::headless, o); }},
+    OptionSpec{"list-machines", "", true, set_flag<&HostOptions::list_machines>},
+    OptionSpec{"headless", "", true, set_flag<&HostOptions::headless>},
     OptionSpec{"keys", "a key script", false, apply_keys},
     OptionSpec{"clock", date_time_accepted, false, apply_clock},
     OptionSpec{"env", "NAME=VALUE", true, apply_env},
     OptionSpec{"screen-format", "text, cells or ansi", false, apply_screen_format},
-    OptionSpec{"help", "", true,
-               [](HostOptions& o, std::string_view) { return set_flag(&HostOptions::help, o); }},
-    OptionSpec{"version", "", true,
-               [](HostOptions& o, std::string_view) { return set_flag(&HostOptions::version, o); }},
+    OptionSpec{"help", "", true, set_flag<&HostOptions::help>},
+    OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
 };
 
 std::string accepted_option_names() {
@@ -125,7 +122,7 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
         std::string_view value;
         if (spec->value_needed.empty()) {
             if (equals != std::string_view::npos) {
-                return UsageError{"--" + std::string(name) + " takes no value"};
+                return UsageError{"--" + std::string(name) + " takes no value (accepted: --" + std::string(name) + " alone)"};
             }
         } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);

@@ -84,17 +84,20 @@ std::string format_machine_listing(const std::vector<MachineListing>& machines) 
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories) {
     if (!machine || *machine == builtin_machine_name) return pc::default_machine_config();
-    std::error_code error;
-    if (looks_like_path(*machine) || std::filesystem::is_regular_file(*machine, error)) {
+    const auto load_file = [&]() -> std::variant<pc::MachineConfig, ProfileProblems, UsageError> {
+        std::error_code error;
         if (!std::filesystem::exists(*machine, error)) {
             return UsageError{"--machine: no profile file " + *machine +
                               " (accepted: a profile file, or a name that --list-machines shows)"};
         }
         return from_loaded(load_profile(*machine));
-    }
+    };
+    if (looks_like_path(*machine)) return load_file();
     const auto profiles = shipped_profiles(directories);
     const auto shipped = std::ranges::find(profiles, std::filesystem::path(*machine), &std::filesystem::path::stem);
     if (shipped != profiles.end()) return from_loaded(load_profile(*shipped));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(*machine, error)) return load_file();
 
     std::string names(builtin_machine_name);
     for (const std::filesystem::path& file : profiles) names += ", " + file.stem().string();

@@ -33,10 +33,10 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
 // "NAME  DESCRIPTION" lines, names padded to one column.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
-// What --machine chose: the built-in machine when `machine` is empty or "default", a
-// profile file when it is a path ("x/y", "y.toml") or an existing file, or a shipped profile
-// by name. A name that is none of these is a usage error; a profile that cannot be used
-// gives its problems.
+// What --machine chose: the built-in machine when `machine` is empty or "default"; a
+// profile file when it looks like a path ("x/y", "y.toml"); else a shipped profile by name;
+// else an existing file of that name. A name that is none of these is a usage error; a
+// profile that cannot be used gives its problems.
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories);
 

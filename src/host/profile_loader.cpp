@@ -116,7 +116,8 @@ void check_rom_images(const toml::table& root, const pc::MachineConfig& config, 
         for (std::size_t i = 0; i < config.roms.size(); ++i) {
             if (config.roms[i].image_path == error.path) field = "roms[" + std::to_string(i) + "].image";
         }
-        log.add(line_at(root, field), field, "file " + error.path + ": " + error.reason);
+        log.add(line_at(root, field), field,
+                "file " + error.path + " " + error.reason + " (accepted: an image file of 1 byte to 256 KB)");
     }
 }
 

@@ -3,6 +3,7 @@
 // for are reported as unknown fields.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -95,8 +96,11 @@ std::string hex_text(std::uint32_t value, int digits = 4);
 
 Converted<bool> boolean(const toml::node& node);
 
+// The whole range of T by default (as far as a TOML integer, 64-bit signed, reaches).
 template <std::integral T>
-auto integer(std::int64_t min = std::numeric_limits<T>::min(), std::int64_t max = std::numeric_limits<T>::max()) {
+auto integer(std::int64_t min = std::numeric_limits<T>::min(),
+             std::int64_t max = static_cast<std::int64_t>(
+                 std::min<std::uint64_t>(std::numeric_limits<T>::max(), std::numeric_limits<std::int64_t>::max()))) {
     return [min, max](const toml::node& node) -> Converted<T> {
         const std::string accepted = "(accepted: an integer from " + std::to_string(min) + " to " +
                                      std::to_string(max) + ")";

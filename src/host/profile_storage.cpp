@@ -155,7 +155,10 @@ void read_rom(TableReader& table, const std::filesystem::path& folder, pc::RomCo
     }
     table.read("ident", rom.ident, text(max_rom_kb * 1024 - 5));
     const bool sized = table.read("size_kb", rom.size_kb, integer<std::uint16_t>(1, max_rom_kb));
-    if (table.read("image", rom.image_path, existing_file(folder)) && !sized) {
+    if (table.read("image", rom.image_path, existing_file(folder))) {
+        if (sized) {
+            table.report("size_kb", "cannot be combined with image, whose own size counts (accepted: one of the two)");
+        }
         std::error_code error;
         const std::uintmax_t bytes = std::filesystem::file_size(rom.image_path, error);
         const std::uintmax_t kb = error ? 0 : (bytes + 1023) / 1024;

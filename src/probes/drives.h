@@ -3,6 +3,7 @@
 // drive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

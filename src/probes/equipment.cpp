@@ -45,5 +45,5 @@ std::uint16_t mouse_status()
     if (peek_byte(0x00CC, 0x0000) == 0) return 0;
     RegisterBlock regs{};
     call_interrupt(0x33, &regs, &regs);
-    return static_cast<std::uint16_t>((regs.ah << 8) | (regs.al & 0xFF));
+    return static_cast<std::uint16_t>(((regs.ah & 0xFF) << 8) | (regs.al & 0xFF));
 }

@@ -108,7 +108,9 @@ void draw_with_character(const Shadow* s, const Placement& p)
 
 void draw_by_recolouring(const Shadow* s, const Placement& p)
 {
-    if (p.horizontal) fill_attr_rect(s->h_row, s->h_first_col, s->h_row, s->h_last_col, s->fg, s->bg);
+    if (p.horizontal) {
+        fill_attr_rect(s->h_row, s->h_first_col, s->h_row, s->h_last_col, s->fg, s->bg);
+    }
     if (p.vertical) {
         fill_attr_rect(s->v_first_row, s->v_first_col, s->v_last_row, s->v_last_col, s->fg, s->bg);
     }
@@ -243,7 +245,9 @@ std::int16_t shadow_remove(Shadow* s)
 {
     const Placement* p = placement_of(s->position);
     if (p == nullptr || s->state != shadow_drawn) return 0;
-    if (p->horizontal) restore_rect(s->h_row, s->h_first_col, s->h_row, s->h_last_col, h_buffer(s, *p));
+    if (p->horizontal) {
+        restore_rect(s->h_row, s->h_first_col, s->h_row, s->h_last_col, h_buffer(s, *p));
+    }
     if (p->vertical) {
         restore_rect(s->v_first_row, s->v_first_col, s->v_last_row, s->v_last_col, v_buffer(s, *p));
     }

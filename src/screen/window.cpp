@@ -47,8 +47,15 @@ std::int16_t interior_cols(const Window* w)
     return static_cast<std::int16_t>(w->width - 2 * frame_width(w));
 }
 
-std::int16_t bottom_of(const Window* w) { return static_cast<std::int16_t>(w->row + w->height - 1); }
-std::int16_t right_of(const Window* w) { return static_cast<std::int16_t>(w->col + w->width - 1); }
+std::int16_t bottom_of(const Window* w)
+{
+    return static_cast<std::int16_t>(w->row + w->height - 1);
+}
+
+std::int16_t right_of(const Window* w)
+{
+    return static_cast<std::int16_t>(w->col + w->width - 1);
+}
 
 void set_limits(Window* w)
 {
@@ -126,7 +133,8 @@ void print_on_frame(const Window* w, std::int16_t row, const char* text, std::in
 {
     const std::size_t length = std::strlen(text);
     if (length == 0) return;
-    const auto shown = static_cast<std::int16_t>(std::min(length, static_cast<std::size_t>(w->width)));
+    const auto shown =
+        static_cast<std::int16_t>(std::min(length, static_cast<std::size_t>(w->width)));
     cursor_set(row, static_cast<std::int16_t>(w->col + (w->width - shown) / 2));
     for (std::int16_t i = 0; i < shown; ++i) {
         put_cell_advance(static_cast<std::uint8_t>(text[i]), fg, bg);
@@ -158,7 +166,8 @@ Window* window_open(std::int16_t row, std::int16_t col, std::int16_t height, std
     const CursorNote cursor = note_cursor();
     void* record = pc::heap_alloc(sizeof(Window));
     if (record == nullptr) return nullptr;
-    const auto cells = static_cast<std::size_t>(outer_height) * static_cast<std::size_t>(outer_width);
+    const auto cells =
+        static_cast<std::size_t>(outer_height) * static_cast<std::size_t>(outer_width);
     auto* save_buffer = static_cast<Cell*>(pc::heap_alloc(cells * sizeof(Cell)));
     if (save_buffer == nullptr) {
         pc::heap_free(record);
@@ -204,8 +213,8 @@ Window* window_open(std::int16_t row, std::int16_t col, std::int16_t height, std
 
 std::int16_t window_swap(Window* w)
 {
-    const std::span<Cell> saved(w->save_buffer,
-                                static_cast<std::size_t>(w->height) * static_cast<std::size_t>(w->width));
+    const auto cells = static_cast<std::size_t>(w->height) * static_cast<std::size_t>(w->width);
+    const std::span<Cell> saved(w->save_buffer, cells);
     if (swap_rect(w->row, w->col, bottom_of(w), right_of(w), saved) != 0 &&
         swap_row_by_row(w) != 0) {
         return -1;
@@ -232,7 +241,7 @@ std::int16_t window_raise(Window* w)
 
 std::int16_t window_close(Window* w)
 {
-    if (w == nullptr) return -1;
+    if (w == nullptr || !in_stack(w)) return -1;
     const bool was_top = w == top_window;
     if (was_top) {
         if (window_swap(w) != 0) return -1;

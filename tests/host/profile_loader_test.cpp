@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "unknown field (accepted here: adapter, mode, memory_kb"},
                     FixtureCase{"out_of_range.toml", 3, "bios.serial_ports",
                                 "9 is out of range (accepted: an integer from 0 to 7)"},
-                    FixtureCase{"missing_rom_image.toml", 5, "roms[0].image", "no_such_rom.bin does not exist"}));
+                    FixtureCase{"missing_rom_image.toml", 5, "roms[0].image", "no_such_rom.bin does not exist"},
+                    FixtureCase{"empty_bios_image.toml", 4, "bios.image", "empty_bios_image.bin is empty"}));
 
 struct InlineCase {
     const char* toml;
@@ -254,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"[[roms]]\nsegment = 0xEC00\nsize_kb = 64\n", 3, "roms[0].size_kb", "ends below F000h"},
         InlineCase{"[[roms]]\nsegment = 0xC000\nsize_kb = 32\n[[roms]]\nsegment = 0xC400\n", 4,
                    "roms[1].segment", "over the one at C000h"},
+        InlineCase{"[[roms]]\nsegment = 0xD000\nimage = \"rom_image.bin\"\nsize_kb = 4\n", 4, "roms[0].size_kb",
+                   "cannot be combined with image"},
         InlineCase{"roms = [1, 2]\n", 1, "roms", "an array of tables"},
         InlineCase{"environment = \"PATH=C:\\\\\"\n", 1, "environment", "an array of strings"},
         InlineCase{"environment = [\"A=1\", 2]\n", 1, "environment[1]", "is an integer"},

@@ -342,30 +342,44 @@ bool close_to(const std::optional<host::Rgb>& shown, const host::Rgb& wanted) {
            std::abs(shown->blue - wanted.blue) <= 10;
 }
 
-// Why the cell differs from the PC cell (character, attribute), or empty when it shows it.
+// Why the cell differs from the PC cell (character, attribute), or empty when it looks the
+// same. A blank shows no foreground: curses may erase blanks rather than write them, and an
+// erased cell has the terminal's default foreground.
 std::string cell_difference(const ShownCell& shown, char32_t character, std::uint8_t attribute) {
     std::ostringstream why;
+    const bool blank = character == U' ' || character == U'\u00A0';
     if (shown.character != character) {
         why << "character U+" << std::hex << static_cast<unsigned>(shown.character) << " instead of U+"
             << static_cast<unsigned>(character);
-    } else if (!close_to(rgb_of(shown.foreground), host::pc_palette[attribute & 0x0F]) ||
+    } else if ((!blank && !close_to(rgb_of(shown.foreground), host::pc_palette[attribute & 0x0F])) ||
                !close_to(rgb_of(shown.background), host::pc_palette[(attribute >> 4) & 0x07]) ||
-               shown.blink != ((attribute & 0x80) != 0) || shown.reverse || shown.bold || shown.underline) {
+               (!blank && shown.blink != ((attribute & 0x80) != 0)) || shown.reverse || shown.bold ||
+               shown.underline) {
         why << "colours do not show attribute " << std::hex << static_cast<int>(attribute);
     }
     return why.str();
 }
 
 // Empty when the terminal shows `expected` from its top row on, or the first difference.
-std::string screen_difference(const ShownScreen& shown, const ExpectedScreen& expected, int row_count) {
+// On a terminal that erases with the background colour (bce), curses clears the blank end
+// of a row instead of writing it, and tmux's capture leaves such cells out: with
+// `rows_may_end_cleared`, missing cells at a row's end must be blanks, whose colour the
+// capture cannot show.
+std::string screen_difference(const ShownScreen& shown, const ExpectedScreen& expected, int row_count,
+                              bool rows_may_end_cleared = false) {
     for (int row = 0; row < row_count; ++row) {
         const auto r = static_cast<std::size_t>(row);
         if (r >= shown.size()) return "row " + std::to_string(row) + " is missing";
-        if (shown[r].size() < static_cast<std::size_t>(columns)) {
+        if (shown[r].size() < static_cast<std::size_t>(columns) && !rows_may_end_cleared) {
             return "row " + std::to_string(row) + " has " + std::to_string(shown[r].size()) + " cells: " +
                    shown_text(shown[r]);
         }
         for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
+            if (column >= shown[r].size()) {
+                if (expected.chars[r][column] == U' ') continue;
+                return "row " + std::to_string(row) + " ends at column " + std::to_string(column) +
+                       "\n  shown:    " + shown_text(shown[r]) + "\n  expected: " + utf8_of(expected.chars[r]);
+            }
             const std::string why =
                 cell_difference(shown[r][column], expected.chars[r][column], expected.attributes[r][column]);
             if (!why.empty()) {
@@ -375,6 +389,17 @@ std::string screen_difference(const ShownScreen& shown, const ExpectedScreen& ex
         }
     }
     return {};
+}
+
+int differing_cells(const ShownScreen& shown, const ExpectedScreen& expected) {
+    int count = 0;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
+        for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
+            const bool present = row < shown.size() && column < shown[row].size();
+            if (!present || shown[row][column].character != expected.chars[row][column]) ++count;
+        }
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,7 +482,10 @@ struct Keystroke {
 const std::vector<Keystroke> keys_before_the_end = {
     {"F1", "F1"},     {"End", "End"},     {"Home", "Home"}, {"Down", "Down"},   {"Right", "Right"},
     {"Esc", "Escape"}, {"F3", "F3"},      {"PgDn", "NPage"}, {"Left", "Left"},  {"Esc", "Escape"},
-    {"F5", "F5"},     {"Tab", "Tab"},
+    {"F5", "F5"},     {"Tab", "Tab"},     {"F2", "F2"},     {"Shift-Tab", "BTab"}, {"F4", "F4"},
+    {"Del", "DC"},
+    // Ctrl-C is a key to the program (it ends the prompt), not a signal.
+    {"Ctrl-C", "C-c"},
 };
 
 class TerminalEndToEnd : public testing::Test {
@@ -487,18 +515,20 @@ protected:
     }
 
     static HeadlessRun headless_run(const std::string& script) {
-        std::vector<std::string> arguments{"--headless", "--screen-format", "cells", "--keys", script};
+        std::vector<std::string> arguments{vantril_binary(), "--headless", "--screen-format", "cells", "--keys", script};
         const auto common = run_arguments();
         arguments.insert(arguments.end(), common.begin(), common.end());
-        return parse_headless_output(run_vantril_binary(arguments));
+        return parse_headless_output(run_command(arguments));
     }
 
     // The shell in the pane notes the terminal modes, runs vantril, reports how it ended and
     // notes the modes again, then stays, so that tmux keeps the pane's last output.
-    static std::string shell_command(const std::string& term) {
+    static std::string shell_command(const std::string& term, const std::vector<std::string>& more_arguments = {}) {
         std::string command = "ulimit -c 0; stty -g > '" + (directory_ / "modes-before").string() + "'; ";
         command += "TERM=" + term + " '" + vantril_binary() + "'";
-        for (const std::string& argument : run_arguments()) command += " '" + argument + "'";
+        std::vector<std::string> arguments = run_arguments();
+        arguments.insert(arguments.end(), more_arguments.begin(), more_arguments.end());
+        for (const std::string& argument : arguments) command += " '" + argument + "'";
         command += "; echo \"vantril-exit=$?\"; stty -g > '" + (directory_ / "modes-after").string() +
                    "'; exec sleep 600";
         return command;
@@ -506,13 +536,14 @@ protected:
 
     // Waits until the terminal shows one of `expected`; the index of that one, or -1.
     static int wait_for_screen(TmuxTerminal& terminal, const std::vector<ExpectedScreen>& expected,
-                               std::string& last_difference) {
+                               bool rows_may_end_cleared, std::string& last_difference) {
         int matched = -1;
         eventually([&] {
             const ShownScreen shown = parse_capture(terminal.capture(false));
             const std::string cursor = terminal.query("#{cursor_flag} #{cursor_y} #{cursor_x}");
+            int fewest_differences = rows * columns + 1;
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                const std::string difference = screen_difference(shown, expected[i], rows);
+                const std::string difference = screen_difference(shown, expected[i], rows, rows_may_end_cleared);
                 const std::string wanted_cursor =
                     expected[i].cursor_on ? "1 " + std::to_string(expected[i].cursor_row) + " " +
                                                 std::to_string(expected[i].cursor_col)
@@ -522,7 +553,12 @@ protected:
                     matched = static_cast<int>(i);
                     return true;
                 }
-                if (i == 0) last_difference = difference.empty() ? "cursor " + cursor + " instead of " + wanted_cursor : difference;
+                // Report against the screen nearest to what is shown (the clock aside).
+                const int differences = differing_cells(shown, expected[i]);
+                if (differences < fewest_differences) {
+                    fewest_differences = differences;
+                    last_difference = difference.empty() ? "cursor " + cursor + " instead of " + wanted_cursor : difference;
+                }
             }
             return false;
         });
@@ -546,7 +582,19 @@ protected:
     static inline fs::path directory_;
 };
 
-TEST_F(TerminalEndToEnd, EveryLiveScreenIsTheHeadlessScreenAndTheReportStaysAboveTheClosingLines) {
+struct TerminalType {
+    const char* term;
+    bool erases_with_background;  // bce: see screen_difference
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.term; }
+
+class LiveRunMatchesHeadless : public TerminalEndToEnd, public testing::WithParamInterface<TerminalType> {};
+
+// tmux's own terminal type shows every cell; xterm's makes curses learn the Home and End
+// sequences that tmux sends.
+TEST_P(LiveRunMatchesHeadless, EveryScreenCellByCellAndTheReportStaysAboveTheClosingLines) {
+    const TerminalType terminal_type = GetParam();
     // How many Enter presses end the run, and what the program prints then.
     std::vector<Keystroke> all_keys = keys_before_the_end;
     HeadlessRun whole;
@@ -561,7 +609,7 @@ TEST_F(TerminalEndToEnd, EveryLiveScreenIsTheHeadlessScreenAndTheReportStaysAbov
     ASSERT_FALSE(whole.program_output.empty());
 
     forget_modes();
-    TmuxTerminal terminal(shell_command("xterm-256color"));
+    TmuxTerminal terminal(shell_command(terminal_type.term));
     ASSERT_TRUE(terminal.started());
 
     ExpectedScreen last_screen;
@@ -571,7 +619,8 @@ TEST_F(TerminalEndToEnd, EveryLiveScreenIsTheHeadlessScreenAndTheReportStaysAbov
         ASSERT_EQ(expected.screens.size(), static_cast<std::size_t>(clock_seconds_covered + 2));
         expected.screens.pop_back();  // the one written when the script ran out
         std::string difference;
-        const int matched = wait_for_screen(terminal, expected.screens, difference);
+        const int matched =
+            wait_for_screen(terminal, expected.screens, terminal_type.erases_with_background, difference);
         ASSERT_GE(matched, 0) << "after " << typed << " keys the terminal does not show the headless screen: "
                               << difference;
         last_screen = expected.screens[static_cast<std::size_t>(matched)];
@@ -602,16 +651,38 @@ TEST_F(TerminalEndToEnd, EveryLiveScreenIsTheHeadlessScreenAndTheReportStaysAbov
     expect_terminal_given_back(terminal);
 }
 
+INSTANTIATE_TEST_SUITE_P(Terminals, LiveRunMatchesHeadless,
+                         testing::Values(TerminalType{"tmux-256color", false}, TerminalType{"xterm-256color", true}),
+                         [](const testing::TestParamInfo<TerminalType>& info) {
+                             return std::string(info.param.term[0] == 't' ? "tmux" : "xterm");
+                         });
+
+TEST_F(TerminalEndToEnd, ScriptKeysAreTypedBeforeTheTerminalsOwn) {
+    const std::vector<Keystroke> scripted = {{"F3", "F3"}, {"PgDn", "NPage"}};
+    HeadlessRun expected = headless_screens_after(scripted);
+    expected.screens.pop_back();
+    forget_modes();
+    TmuxTerminal terminal(shell_command("tmux-256color", {"--keys", "F3 PgDn"}));
+    ASSERT_TRUE(terminal.started());
+    std::string difference;
+    EXPECT_GE(wait_for_screen(terminal, expected.screens, false, difference), 0) << difference;
+
+    HeadlessRun then_typed = headless_screens_after({{"F3", "F3"}, {"PgDn", "NPage"}, {"Esc", "Escape"}});
+    then_typed.screens.pop_back();
+    terminal.press("Escape");
+    EXPECT_GE(wait_for_screen(terminal, then_typed.screens, false, difference), 0) << difference;
+}
+
 class TerminalGivenBackOnSignal : public TerminalEndToEnd, public testing::WithParamInterface<int> {};
 
 TEST_P(TerminalGivenBackOnSignal, ModesScreenAndCursorAreRestored) {
     const int signal_number = GetParam();
     const HeadlessRun first = headless_screens_after({});
     forget_modes();
-    TmuxTerminal terminal(shell_command("xterm-256color"));
+    TmuxTerminal terminal(shell_command("tmux-256color"));
     ASSERT_TRUE(terminal.started());
     std::string difference;
-    ASSERT_GE(wait_for_screen(terminal, {first.screens.begin(), first.screens.end() - 1}, difference), 0)
+    ASSERT_GE(wait_for_screen(terminal, {first.screens.begin(), first.screens.end() - 1}, false, difference), 0)
         << difference;
 
     const int shell = std::stoi(terminal.query("#{pane_pid}"));

@@ -53,7 +53,9 @@ protected:
             expected.at(static_cast<std::size_t>(r * columns + col)) = cell_word(ch, attr);
         };
         auto write = [&](int r, int col, const char* text, std::uint8_t attr) {
-            for (int i = 0; text[i] != '\0'; ++i) put(r, col + i, static_cast<std::uint8_t>(text[i]), attr);
+            for (int i = 0; text[i] != '\0'; ++i) {
+                put(r, col + i, static_cast<std::uint8_t>(text[i]), attr);
+            }
         };
         for (int r = top; r <= bottom; ++r) {
             for (int col = left; col <= right; ++col) {
@@ -71,9 +73,11 @@ protected:
             }
         }
         write(top, left + 23, " VANTRIL Help ", colour_attribute(c.title_fg, c.title_bg));
-        write(bottom, left + 17, " Press Any Key to Return ", colour_attribute(c.highlight_fg, c.text_bg));
+        write(bottom, left + 17, " Press Any Key to Return ",
+              colour_attribute(c.highlight_fg, c.text_bg));
         for (const HelpText& t : help_texts) {
-            write(top + 1 + t.row, left + 1 + t.col, t.text, colour_attribute(c.*t.colour, c.text_bg));
+            write(top + 1 + t.row, left + 1 + t.col, t.text,
+                  colour_attribute(c.*t.colour, c.text_bg));
         }
         for (int col = left + 2; col <= right + 2; ++col) put(bottom + 1, col, block, 0x07);
         for (int r = top + 1; r <= bottom; ++r) {
@@ -174,7 +178,8 @@ TEST_P(HelpMoveTest, MovementKeysStopAtTheLimitsAndTheWindowReopensThere)
 
 INSTANTIATE_TEST_SUITE_P(Keys, HelpMoveTest, ::testing::ValuesIn(move_cases),
                          [](const auto& info) {
-                             return std::string(info.param.name) + "_" + std::to_string(info.param.rows);
+                             return std::string(info.param.name) + "_" +
+                                    std::to_string(info.param.rows);
                          });
 
 TEST_F(HelpTest, ARefusedKeyOnlyBeepsAndF6Closes)

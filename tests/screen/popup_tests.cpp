@@ -196,6 +196,22 @@ TEST_F(PopupTest, NestedKeyLoopsStopAtTheLimit)
     EXPECT_EQ(screen(), before);
 }
 
+TEST_F(PopupTest, RepeatedF1InsideHelpDoesNotUseUpTheNesting)
+{
+    // The help loop is the innermost one, so each further F1 only raises the window; F2
+    // still opens after many of them.
+    const Screen before = screen();
+    std::vector<Typed> script{{key_f(1)}};
+    for (int i = 0; i < 2 * popup_loop_limit; ++i) script.push_back({key_f(1)});
+    script.push_back({key_f(2)});
+    script.push_back({key_esc, [&] { EXPECT_EQ(top_window, probe_popup.window); }});
+    script.push_back({key_esc, [&] { EXPECT_EQ(top_window, help_popup.window); }});
+    type_keys(std::move(script));
+    EXPECT_EQ(get_key(input_text), 0);
+    EXPECT_EQ(typed_left, 0u);
+    EXPECT_EQ(screen(), before);
+}
+
 TEST_F(PopupTest, AWindowThatCannotBeOpenedTakesEverythingBack)
 {
     tm.config.memory.free_heap_bytes = 0;

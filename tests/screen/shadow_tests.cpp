@@ -129,7 +129,8 @@ TEST_P(ShadowPlacementTest, WindowsBelowTheMinimumSizeGetNoShadow)
         EXPECT_EQ(s.state, size.result == 0 ? shadow_drawn : shadow_inert);
         if (size.result == 0) {
             // The smallest shadow still has at least one cell in each of its strips.
-            EXPECT_FALSE(changed_outside(before, R, L, R + size.height - 1, L + size.width - 1).empty());
+            const int bottom = R + size.height - 1, right = L + size.width - 1;
+            EXPECT_FALSE(changed_outside(before, R, L, bottom, right).empty());
             EXPECT_EQ(shadow_toggle(&s), 0);
             EXPECT_EQ(s.state, shadow_ready);
         }
@@ -142,7 +143,9 @@ TEST_P(ShadowPlacementTest, WindowsBelowTheMinimumSizeGetNoShadow)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPlacements, ShadowPlacementTest, ::testing::ValuesIn(placements),
-                         [](const auto& info) { return "placement_" + std::to_string(info.param.position); });
+                         [](const auto& info) {
+                             return "placement_" + std::to_string(info.param.position);
+                         });
 
 TEST_F(ShadowTest, TheHelpWindowCastsItsShadowBelowAndRight)
 {
@@ -225,7 +228,8 @@ TEST_F(ShadowTest, CharacterZeroRecoloursTheCellsBeneath)
     Window* w = window_open(R, L, H, W, 11, 1, 0, 0, 0, "", 0, 0, "", 0, 0);
     for (const auto& [r, c] : strip_cells(placements[0])) {
         const auto i = static_cast<std::size_t>(r * columns + c);
-        EXPECT_EQ(cell(r, c), cell_word(static_cast<std::uint8_t>(before[i]), 0x70)) << r << "," << c;
+        const auto ch = static_cast<std::uint8_t>(before[i]);
+        EXPECT_EQ(cell(r, c), cell_word(ch, 0x70)) << r << "," << c;
     }
     window_close(w);
     EXPECT_EQ(screen(), before);

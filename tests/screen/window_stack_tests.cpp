@@ -11,7 +11,7 @@ namespace {
 
 using namespace window_test;
 
-struct WindowSpec {
+struct WindowSketch {
     std::int16_t row, col, height, width, style;
     std::int16_t text_fg;
     const char* title;
@@ -19,7 +19,7 @@ struct WindowSpec {
 };
 
 // Three windows that overlap each other and the report, with and without frames.
-constexpr std::array<WindowSpec, 3> specs{{
+constexpr std::array<WindowSketch, 3> sketches{{
     {3, 5, 10, 30, 1, 11, " one ", "first"},
     {6, 15, 10, 30, 2, 14, " two ", "second"},
     {9, 25, 8, 30, 0, 10, "", "third"},
@@ -27,9 +27,9 @@ constexpr std::array<WindowSpec, 3> specs{{
 
 class WindowStackTest : public WindowLayerTest {
 protected:
-    Window* open_spec(std::size_t i)
+    Window* open_sketch(std::size_t i)
     {
-        const WindowSpec& s = specs[i];
+        const WindowSketch& s = sketches[i];
         Window* w = window_open(s.row, s.col, s.height, s.width, s.text_fg, 1, s.style, 15, 1,
                                 s.title, 15, 4, " end ", 15, 1);
         if (w != nullptr) {
@@ -43,7 +43,7 @@ protected:
     Screen composed(const std::vector<std::size_t>& order)
     {
         std::vector<Window*> opened;
-        for (std::size_t i : order) opened.push_back(open_spec(i));
+        for (std::size_t i : order) opened.push_back(open_sketch(i));
         Screen result = screen();
         for (auto it = opened.rbegin(); it != opened.rend(); ++it) window_close(*it);
         return result;
@@ -57,8 +57,8 @@ protected:
             if (w->above != nullptr) {
                 EXPECT_EQ(w->above->below, w);
             }
-            order.insert(order.begin(), static_cast<std::size_t>(
-                                            std::find(windows.begin(), windows.end(), w) - windows.begin()));
+            const auto index = std::find(windows.begin(), windows.end(), w) - windows.begin();
+            order.insert(order.begin(), static_cast<std::size_t>(index));
         }
         if (top_window != nullptr) {
             EXPECT_EQ(top_window->above, nullptr);
@@ -128,7 +128,7 @@ TEST_F(WindowStackTest, RaisingAndClosingInEveryOrderRebuildsTheScreenBeneath)
         std::vector<std::size_t> close_order{0, 1, 2};
         do {
             SCOPED_TRACE("raise " + std::to_string(raised));
-            std::array<Window*, 3> windows{open_spec(0), open_spec(1), open_spec(2)};
+            std::array<Window*, 3> windows{open_sketch(0), open_sketch(1), open_sketch(2)};
             std::vector<std::size_t> stack{0, 1, 2};
             ASSERT_EQ(window_raise(windows[raised]), 0);
             stack.erase(std::find(stack.begin(), stack.end(), raised));
@@ -151,7 +151,7 @@ TEST_F(WindowStackTest, RaisingAndClosingInEveryOrderRebuildsTheScreenBeneath)
 
 TEST_F(WindowStackTest, ClosingAWindowThatIsNotInTheStackIsRefused)
 {
-    Window* w = open_spec(0);
+    Window* w = open_sketch(0);
     Window stranger{};
     const Screen shown = screen();
     EXPECT_EQ(window_close(&stranger), -1);
@@ -164,8 +164,8 @@ TEST_F(WindowStackTest, ClosingAWindowThatIsNotInTheStackIsRefused)
 
 TEST_F(WindowStackTest, MovingRaisesAndRedrawsAtTheNewPlace)
 {
-    Window* a = open_spec(0);
-    Window* b = open_spec(1);
+    Window* a = open_sketch(0);
+    Window* b = open_sketch(1);
     ASSERT_EQ(window_move_to(a, 5, 40), 0);
     EXPECT_EQ(top_window, a);
     EXPECT_EQ(a->row_limit, 5 + 10);
@@ -174,8 +174,8 @@ TEST_F(WindowStackTest, MovingRaisesAndRedrawsAtTheNewPlace)
     window_close(a);
     window_close(b);
 
-    Window* b2 = open_spec(1);
-    const WindowSpec& s = specs[0];
+    Window* b2 = open_sketch(1);
+    const WindowSketch& s = sketches[0];
     Window* a2 = window_open(5, 40, s.height, s.width, s.text_fg, 1, s.style, 15, 1, s.title, 15,
                              4, " end ", 15, 1);
     window_goto(1, 1);
@@ -188,8 +188,8 @@ TEST_F(WindowStackTest, MovingRaisesAndRedrawsAtTheNewPlace)
 TEST_F(WindowStackTest, AMoveOffTheScreenIsRefusedAndLeavesTheWindowRaised)
 {
     const Screen expected = composed({1, 0});
-    Window* a = open_spec(0);
-    Window* b = open_spec(1);
+    Window* a = open_sketch(0);
+    Window* b = open_sketch(1);
     for (const auto& [row, col] : std::array<std::pair<std::int16_t, std::int16_t>, 4>{
              {{-1, 5}, {3, -1}, {24 - 12 + 2, 5}, {3, 80 - 32 + 1}}}) {
         EXPECT_EQ(window_move_to(a, row, col), -1) << row << "," << col;
@@ -304,8 +304,8 @@ TEST_F(WindowStackTest, GotoAcceptsOnlyInteriorPositionsAndMovesTheCursor)
 
 TEST_F(WindowStackTest, OnlyTheTopWindowTakesPrintsAndScrolls)
 {
-    Window* below = open_spec(0);
-    Window* top = open_spec(1);
+    Window* below = open_sketch(0);
+    Window* top = open_sketch(1);
     const Screen shown = screen();
     EXPECT_EQ(window_puts(below, "hidden"), -1);
     EXPECT_EQ(window_printf(below, "%d", 7), -1);

@@ -132,7 +132,10 @@ protected:
     {
         return screen().at(static_cast<std::size_t>(row * columns + col));
     }
-    std::uint8_t char_at(int row, int col) const { return static_cast<std::uint8_t>(cell(row, col)); }
+    std::uint8_t char_at(int row, int col) const
+    {
+        return static_cast<std::uint8_t>(cell(row, col));
+    }
     std::uint8_t attr_at(int row, int col) const
     {
         return static_cast<std::uint8_t>(cell(row, col) >> 8);
@@ -189,7 +192,9 @@ inline std::vector<std::string> differences(const Screen& a, const Screen& b)
 {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] != b[i]) found.push_back(std::to_string(i / columns) + "," + std::to_string(i % columns));
+        if (a[i] != b[i]) {
+            found.push_back(std::to_string(i / columns) + "," + std::to_string(i % columns));
+        }
     }
     if (a.size() != b.size()) found.push_back("size");
     return found;
