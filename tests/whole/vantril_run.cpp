@@ -136,6 +136,40 @@ RunResult run_vantril(const std::vector<std::string>& args)
     return result;
 }
 
+std::string compare_with_golden(const RunResult& run, const std::string& golden_name)
+{
+    const std::string path = std::string(VANTRIL_SOURCE_DIR) + "/tests/whole/golden/" + golden_name;
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return "no golden file " + path;
+    RunResult golden;
+    golden.out = read_all(fd);
+    close(fd);
+    parse(golden);
+    if (golden.snapshots.size() != run.snapshots.size())
+        return "snapshot count " + std::to_string(run.snapshots.size()) + ", golden " +
+               std::to_string(golden.snapshots.size());
+    for (std::size_t i = 0; i < golden.snapshots.size(); ++i) {
+        const Snapshot& want = golden.snapshots[i];
+        const Snapshot& got = run.snapshots[i];
+        const std::string where = "snapshot " + std::to_string(i + 1);
+        if (want.rows != got.rows || want.cursor_row != got.cursor_row ||
+            want.cursor_col != got.cursor_col)
+            return where + ": header differs (rows, cursor)";
+        for (int r = 0; r < want.rows; ++r) {
+            if (want.chars[static_cast<std::size_t>(r)] != got.chars[static_cast<std::size_t>(r)])
+                return where + " row " + std::to_string(r) + ":\n  got  [" + got.row(r) +
+                       "]\n  want [" + want.row(r) + "]";
+            for (int c = 0; c < 80; ++c)
+                if (want.attr(r, c) != got.attr(r, c))
+                    return where + " row " + std::to_string(r) + " column " + std::to_string(c) +
+                           ": attribute " + std::to_string(got.attr(r, c)) + ", want " +
+                           std::to_string(want.attr(r, c));
+        }
+    }
+    return "";
+}
+
 std::string fixture(const std::string& name)
 {
     return std::string(VANTRIL_SOURCE_DIR) + "/tests/fixtures/" + name;

@@ -35,3 +35,8 @@ RunResult run_vantril(const std::vector<std::string>& args);
 
 // A fixture profile of tests/fixtures/.
 std::string fixture(const std::string& name);
+
+// Compares the snapshots of a run with a golden file of tests/whole/golden/ (the `cells`
+// output of the same run): empty when every cell (character and attribute) and every header
+// is equal, else a description of the first difference.
+std::string compare_with_golden(const RunResult& run, const std::string& golden_name);

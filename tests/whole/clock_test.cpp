@@ -1,0 +1,41 @@
+// The live clock line on row 2 of a whole run.
+#include <gtest/gtest.h>
+
+#include "vantril_run.h"
+
+namespace {
+
+TEST(ClockLine, TicksOverMidnightIntoANewCentury)
+{
+    const RunResult run = run_vantril({"--machine", fixture("reference_486.toml"), "--clock",
+                                       "1999-12-31 23:59:59", "--keys", "snap +1s snap"});
+    EXPECT_EQ(run.exit_code, 124);
+    ASSERT_EQ(run.snapshots.size(), 3u);
+    // Both lines have 59 characters: column 40 - 29 = 11.
+    EXPECT_EQ(run.snapshots[0].row(2),
+              std::string(11, ' ') +
+                  "SYSTEM DATE & TIME: Friday December 31, 1999 at 11:59:59 PM" +
+                  std::string(10, ' '));
+    EXPECT_EQ(run.snapshots[1].row(2),
+              std::string(11, ' ') +
+                  "SYSTEM DATE & TIME: Saturday January 1, 2000 at 00:00:00 AM" +
+                  std::string(10, ' '));
+    // The line's own cells are light cyan; the rest of the row keeps its colour.
+    for (int col = 11; col < 70; ++col)
+        EXPECT_EQ(run.snapshots[1].attr(2, col), 0x0B) << col;
+    EXPECT_EQ(run.snapshots[1].attr(2, 10), 0x0F);
+}
+
+TEST(ClockLine, StandsStillHeadlessUntilTheScriptMovesIt)
+{
+    const RunResult run = run_vantril({"--machine", fixture("reference_486.toml"), "--clock",
+                                       "1990-01-01 09:05:07", "--keys", "snap snap +2s snap"});
+    ASSERT_EQ(run.snapshots.size(), 4u);
+    EXPECT_EQ(run.snapshots[0].text(2, 12, 57),
+              "SYSTEM DATE & TIME: Monday January 1, 1990 at 09:05:07 AM");
+    EXPECT_EQ(run.snapshots[1].row(2), run.snapshots[0].row(2));
+    EXPECT_EQ(run.snapshots[2].text(2, 12, 57),
+              "SYSTEM DATE & TIME: Monday January 1, 1990 at 09:05:09 AM");
+}
+
+}  // namespace
