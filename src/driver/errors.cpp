@@ -64,6 +64,27 @@ void critical_error_handler(pc::Registers& regs)
     regs.set_al(system_info.dos_major >= 3 ? 3 : 0);
 }
 
+// DOS functions 35h and 25h for the critical-error vector.
+pc::FarAddress get_int24_vector()
+{
+    RegisterBlock regs{};
+    regs.ah = 0x35;
+    regs.al = 0x24;
+    call_interrupt(0x21, &regs, &regs);
+    return {regs.es, static_cast<std::uint16_t>(regs.bh << 8 | regs.bl)};
+}
+
+void set_int24_vector(pc::FarAddress handler)
+{
+    RegisterBlock regs{};
+    regs.ah = 0x25;
+    regs.al = 0x24;
+    regs.ds = handler.segment;
+    regs.dh = handler.offset >> 8;
+    regs.dl = handler.offset & 0xFF;
+    call_interrupt(0x21, &regs, &regs);
+}
+
 }  // namespace
 
 const char* dos_error_text(std::int16_t code)
@@ -94,30 +115,13 @@ void fatal_abort(std::int16_t code, const char* text)
 
 std::int16_t set_critical_error_trap(std::int16_t on)
 {
-    RegisterBlock regs{};
     if (on != 0) {
-        if (!int24_trap_installed) {
-            regs.ah = 0x35;
-            regs.al = 0x24;
-            call_interrupt(0x21, &regs, &regs);
-            saved_int24_vector = {regs.es, static_cast<std::uint16_t>(regs.bh << 8 | regs.bl)};
-        }
-        const pc::FarAddress handler = pc::register_routine(critical_error_handler);
-        regs = RegisterBlock{};
-        regs.ah = 0x25;
-        regs.al = 0x24;
-        regs.ds = handler.segment;
-        regs.dh = handler.offset >> 8;
-        regs.dl = handler.offset & 0xFF;
-        call_interrupt(0x21, &regs, &regs);
+        if (!int24_trap_installed)
+            saved_int24_vector = get_int24_vector();
+        set_int24_vector(pc::register_routine(critical_error_handler));
         int24_trap_installed = true;
     } else if (int24_trap_installed) {
-        regs.ah = 0x25;
-        regs.al = 0x24;
-        regs.ds = saved_int24_vector.segment;
-        regs.dh = saved_int24_vector.offset >> 8;
-        regs.dl = saved_int24_vector.offset & 0xFF;
-        call_interrupt(0x21, &regs, &regs);
+        set_int24_vector(saved_int24_vector);
         int24_trap_installed = false;
     }
     return 0;
