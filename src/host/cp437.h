@@ -46,6 +46,10 @@ inline constexpr std::array<char32_t, 256> cp437_unicode = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// How a terminal can show the glyphs: as themselves in a UTF-8 locale, as printable ASCII
+// stand-ins (and, where curses can, line drawing) otherwise.
+enum class GlyphSet { unicode, ascii };
+
 // Appends the UTF-8 encoding of the glyph of `code`.
 void append_cp437_utf8(std::string& out, std::uint8_t code);
 

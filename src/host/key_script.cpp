@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "host/us_keyboard.h"
+
 namespace host {
 namespace {
 
@@ -37,24 +39,6 @@ constexpr std::array named_keys{
     NamedKey{"Ctrl-Break", keystroke(0, 0)},
 };
 
-// Scan codes of the US keyboard, by the character on the key (shifted or not).
-constexpr std::uint8_t scan_code_of(char c) {
-    constexpr std::string_view rows[] = {
-        "1!", "2@", "3#", "4$", "5%", "6^", "7&", "8*", "9(", "0)", "-_", "=+",  // 02h..0Dh
-        "qQ", "wW", "eE", "rR", "tT", "yY", "uU", "iI", "oO", "pP", "[{", "]}",  // 10h..1Bh
-        "aA", "sS", "dD", "fF", "gG", "hH", "jJ", "kK", "lL", ";:", "'\"", "`~", // 1Eh..29h
-        "\\|", "zZ", "xX", "cC", "vV", "bB", "nN", "mM", ",<", ".>", "/?",       // 2Bh..35h
-    };
-    constexpr std::uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
-    constexpr int row_starts[] = {0, 12, 24, 36};
-    for (int key = 0; key < static_cast<int>(std::size(rows)); ++key) {
-        if (rows[key].find(c) == std::string_view::npos) continue;
-        int block = 3;
-        while (key < row_starts[block]) --block;
-        return static_cast<std::uint8_t>(first_scan[block] + (key - row_starts[block]));
-    }
-    return 0;
-}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -67,7 +51,7 @@ std::optional<ScriptStep> parse_token(std::string_view token) {
     if (token.size() == 1) {
         const char c = token.front();
         if (c < 0x21 || c > 0x7E) return std::nullopt;
-        return ScriptStep{.keystroke = keystroke(scan_code_of(c), static_cast<std::uint8_t>(c))};
+        return ScriptStep{.keystroke = keystroke(us_scan_code(c), static_cast<std::uint8_t>(c))};
     }
     if (equal_ignoring_case(token, "snap")) return ScriptStep{.kind = ScriptStep::Kind::snap};
     if (token.front() == '+' && token.size() >= 3 && (token.back() == 's' || token.back() == 'S')) {
@@ -84,7 +68,7 @@ std::optional<ScriptStep> parse_token(std::string_view token) {
     if (token.size() == ctrl.size() + 1 && equal_ignoring_case(token.substr(0, ctrl.size()), ctrl)) {
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token.back())));
         if (letter < 'A' || letter > 'Z') return std::nullopt;
-        return ScriptStep{.keystroke = keystroke(scan_code_of(letter),
+        return ScriptStep{.keystroke = keystroke(us_scan_code(letter),
                                                  static_cast<std::uint8_t>(letter - 'A' + 1))};
     }
     return std::nullopt;

@@ -1,5 +1,5 @@
 // The one place where the host hands a run to the terminal bridge: the live run on the
-// controlling terminal. The terminal bridge defines these two functions.
+// controlling terminal. The terminal bridge defines it.
 #pragma once
 
 #include "host/host_options.h"
@@ -8,12 +8,9 @@
 
 namespace host {
 
-// Whether a live run can take place: standard input and output are a terminal that the
-// bridge can drive.
-bool live_terminal_available();
-
 // Runs `entry` live on the terminal (the key script typed before the terminal's keys) and
-// ends the process with the program's exit code.
+// ends the process with the program's exit code. With no terminal at all it prints the first
+// screen as plain text and exits 0.
 [[noreturn]] void run_live(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry);
 
 }  // namespace host

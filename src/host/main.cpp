@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     const pc::MachineConfig config =
         host::prepare_machine_config(std::get<pc::MachineConfig>(chosen), options, environ);
 
-    if (!options.headless && host::live_terminal_available()) host::run_live(options, config, program_main);
+    // Without a terminal to draw on, the live run prints the first screen as plain text.
+    if (!options.headless) host::run_live(options, config, program_main);
     host::run_headless(options, config, program_main);
 }

@@ -7,20 +7,10 @@
 #include <optional>
 
 #include "host/cp437.h"
+#include "host/terminal_colours.h"
 
 namespace host {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-constexpr std::array<Rgb, 16> cga_palette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
 
 constexpr std::uint8_t blink_bit = 0x80;
 
@@ -33,14 +23,14 @@ struct CellLook {
 
 // A colour adapter shows foreground and background from its 16-colour palette.
 CellLook colour_look(std::uint8_t attribute) {
-    return {cga_palette[attribute & 0x0F], cga_palette[(attribute >> 4) & 0x07], false,
+    return {pc_palette[attribute & 0x0F], pc_palette[(attribute >> 4) & 0x07], false,
             (attribute & blink_bit) != 0};
 }
 
 // The monochrome adapter knows only a few looks: hidden, reverse, underlined, normal and
 // intense, each of which may blink.
 CellLook monochrome_look(std::uint8_t attribute) {
-    const Rgb black = cga_palette[0], normal = cga_palette[7], intense = cga_palette[15];
+    const Rgb black = pc_palette[0], normal = pc_palette[7], intense = pc_palette[15];
     const bool blink = (attribute & blink_bit) != 0;
     switch (attribute & 0x77) {
         case 0x00: return {black, black, false, blink};
@@ -54,8 +44,8 @@ CellLook monochrome_look(std::uint8_t attribute) {
 void append_sgr(std::string& out, const CellLook& look) {
     char sequence[64];
     std::snprintf(sequence, sizeof sequence, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%d%s%sm",
-                  look.foreground.r, look.foreground.g, look.foreground.b, look.background.r,
-                  look.background.g, look.background.b, look.underline ? ";4" : "",
+                  look.foreground.red, look.foreground.green, look.foreground.blue,
+                  look.background.red, look.background.green, look.background.blue, look.underline ? ";4" : "",
                   look.blink ? ";5" : "");
     out += sequence;
 }

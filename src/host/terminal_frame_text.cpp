@@ -16,7 +16,7 @@ bool shows_nothing(std::uint8_t character, std::uint8_t attribute) {
 }
 
 void append_colour(std::string& out, int number, int base, int bright_base, int extended) {
-    char text[16];
+    char text[32];
     if (number < 8) {
         std::snprintf(text, sizeof text, ";%d", base + number);
     } else if (number < 16) {

@@ -6,15 +6,11 @@
 
 #include <string>
 
+#include "host/cp437.h"
 #include "host/terminal_colours.h"
 #include "platform/machine.h"
 
 namespace host {
-
-enum class GlyphSet {
-    unicode,  // code page 437 as Unicode (UTF-8 locales)
-    ascii,    // printable ASCII stand-ins (other locales)
-};
 
 // The rows above the cursor (the rows the program's standard output would follow), without
 // trailing rows that show nothing; each row is reset to plain colours and ends with a newline.

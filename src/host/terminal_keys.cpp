@@ -6,39 +6,13 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/us_keyboard.h"
 
 namespace host {
 namespace {
 
 constexpr BiosKeystroke extended(std::uint8_t scan) { return {0, scan}; }
 
-// Scan codes of the US keyboard by the ASCII character on the key, shifted or not.
-constexpr std::array<std::uint8_t, 128> scan_by_ascii = [] {
-    std::array<std::uint8_t, 128> table{};
-    constexpr std::string_view keys_from_02h = "1234567890-=";
-    constexpr std::string_view shifted_from_02h = "!@#$%^&*()_+";
-    constexpr std::string_view keys_from_10h = "qwertyuiop[]";
-    constexpr std::string_view shifted_from_10h = "QWERTYUIOP{}";
-    constexpr std::string_view keys_from_1Eh = "asdfghjkl;'`";
-    constexpr std::string_view shifted_from_1Eh = "ASDFGHJKL:\"~";
-    constexpr std::string_view keys_from_2Bh = "\\zxcvbnm,./";
-    constexpr std::string_view shifted_from_2Bh = "|ZXCVBNM<>?";
-    const auto place = [&table](std::string_view keys, std::uint8_t first_scan) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            table[static_cast<unsigned char>(keys[i])] = static_cast<std::uint8_t>(first_scan + i);
-        }
-    };
-    place(keys_from_02h, 0x02);
-    place(shifted_from_02h, 0x02);
-    place(keys_from_10h, 0x10);
-    place(shifted_from_10h, 0x10);
-    place(keys_from_1Eh, 0x1E);
-    place(shifted_from_1Eh, 0x1E);
-    place(keys_from_2Bh, 0x2B);
-    place(shifted_from_2Bh, 0x2B);
-    table[' '] = 0x39;
-    return table;
-}();
 
 constexpr std::uint8_t scan_esc = 0x01, scan_backspace = 0x0E, scan_tab = 0x0F;
 constexpr std::uint8_t scan_enter = 0x1C, scan_f1 = 0x3B;
@@ -52,16 +26,16 @@ std::optional<BiosKeystroke> keystroke_for_character(std::uint32_t c) {
     case 0x09: return BiosKeystroke{0x09, scan_tab};
     case 0x0D: return BiosKeystroke{0x0D, scan_enter};
     case 0x1B: return BiosKeystroke{0x1B, scan_esc};
-    case 0x1C: return BiosKeystroke{0x1C, scan_by_ascii['\\']};
-    case 0x1D: return BiosKeystroke{0x1D, scan_by_ascii[']']};
-    case 0x1E: return BiosKeystroke{0x1E, scan_by_ascii['6']};
-    case 0x1F: return BiosKeystroke{0x1F, scan_by_ascii['-']};
+    case 0x1C: return BiosKeystroke{0x1C, us_scan_code('\\')};
+    case 0x1D: return BiosKeystroke{0x1D, us_scan_code(']')};
+    case 0x1E: return BiosKeystroke{0x1E, us_scan_code('6')};
+    case 0x1F: return BiosKeystroke{0x1F, us_scan_code('-')};
     default: break;
     }
     if (c >= 0x01 && c <= 0x1A) {  // Ctrl-A..Ctrl-Z (Ctrl-C included: the program wants it)
-        return BiosKeystroke{static_cast<std::uint8_t>(c), scan_by_ascii['a' + c - 1]};
+        return BiosKeystroke{static_cast<std::uint8_t>(c), us_scan_code(static_cast<char>('a' + c - 1))};
     }
-    if (c < 0x80) return BiosKeystroke{static_cast<std::uint8_t>(c), scan_by_ascii[c]};
+    if (c < 0x80) return BiosKeystroke{static_cast<std::uint8_t>(c), us_scan_code(static_cast<char>(c))};
     // A character beyond ASCII arrives as the PC's Alt+keypad entry would: its code page 437
     // code with scan code 0. Characters code page 437 lacks have no keystroke.
     for (int code = 0x80; code < 0x100; ++code) {

@@ -24,9 +24,8 @@ constexpr std::uint32_t keyboard_head_address = 0x41A;
 class LiveHost final : public pc::HostPort {
 public:
     LiveHost(const KeyScript& script, std::optional<pc::DateTime> clock_start)
-        : clock_(clock_start), stdout_is_terminal_(::isatty(STDOUT_FILENO) == 1) {
-        for (const ScriptStep& step : script) script_.push_back(step);
-    }
+        : clock_(clock_start), script_(script.begin(), script.end()),
+          stdout_is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
     void keyboard_idle(pc::Machine& machine) override;
     void keyboard_block(pc::Machine& machine) override;
@@ -48,7 +47,8 @@ private:
     std::deque<ScriptStep> script_;
     std::deque<BiosKeystroke> typed_;
     std::unique_ptr<TerminalSession> session_;
-    std::string program_output_;  // held back while the session owns the terminal
+    // Standard output bound for the terminal waits for the end, below the last screen.
+    std::string program_output_;
     bool stdout_is_terminal_;
     bool tone_on_ = false;
     int empty_polls_ = 0;
@@ -192,14 +192,6 @@ void LiveHost::exit(pc::Machine& machine, int code) {
 }
 
 }  // namespace
-
-bool live_terminal_available() {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
-}
 
 void run_live(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry) {
     LiveHost host(options.keys, config.fixed_time);

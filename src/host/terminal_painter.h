@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/cp437.h"
 #include "host/terminal_colours.h"
-#include "host/terminal_frame_text.h"
 #include "platform/machine.h"
 
 namespace host {

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/cp437.h"
 #include "host/terminal_colours.h"
-#include "host/terminal_frame_text.h"
 #include "host/terminal_keys.h"
 #include "host/terminal_painter.h"
 

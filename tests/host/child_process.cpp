@@ -13,11 +13,12 @@ extern char** environ;
 
 namespace {
 
+// Close-on-exec, so that nothing the child starts (a terminal server, say) keeps it open.
 struct Pipe {
     int read_end = -1, write_end = -1;
     Pipe() {
         int fds[2];
-        if (pipe(fds) == 0) {
+        if (pipe2(fds, O_CLOEXEC) == 0) {
             read_end = fds[0];
             write_end = fds[1];
         }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -407,8 +408,9 @@ int differing_cells(const ShownScreen& shown, const ExpectedScreen& expected) {
 
 class TmuxTerminal {
 public:
-    explicit TmuxTerminal(const std::string& shell_command)
-        : socket_("vantril-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++servers_started_)) {
+    // The server's socket lies in `directory`, which the caller cleans up.
+    TmuxTerminal(const fs::path& directory, const std::string& shell_command)
+        : socket_((directory / ("tmux-" + std::to_string(++servers_started_))).string()) {
         const ChildResult started = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
                                           std::to_string(rows), "sh", "-c", shell_command});
         started_ = started.exit_code == 0;
@@ -432,7 +434,7 @@ public:
 
 private:
     ChildResult tmux(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+        arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
         return run_command(arguments);
     }
 
@@ -609,10 +611,10 @@ TEST_P(LiveRunMatchesHeadless, EveryScreenCellByCellAndTheReportStaysAboveTheClo
     ASSERT_FALSE(whole.program_output.empty());
 
     forget_modes();
-    TmuxTerminal terminal(shell_command(terminal_type.term));
+    TmuxTerminal terminal(directory_, shell_command(terminal_type.term));
     ASSERT_TRUE(terminal.started());
 
-    ExpectedScreen last_screen;
+    std::vector<ExpectedScreen> last_screens;  // of the last prompt, at every clock second
     for (std::size_t typed = 0; typed < all_keys.size(); ++typed) {
         const std::vector<Keystroke> keys(all_keys.begin(), all_keys.begin() + static_cast<std::ptrdiff_t>(typed));
         HeadlessRun expected = headless_screens_after(keys);
@@ -623,7 +625,7 @@ TEST_P(LiveRunMatchesHeadless, EveryScreenCellByCellAndTheReportStaysAboveTheClo
             wait_for_screen(terminal, expected.screens, terminal_type.erases_with_background, difference);
         ASSERT_GE(matched, 0) << "after " << typed << " keys the terminal does not show the headless screen: "
                               << difference;
-        last_screen = expected.screens[static_cast<std::size_t>(matched)];
+        last_screens = std::move(expected.screens);
         terminal.press(all_keys[typed].tmux_key);
     }
 
@@ -634,12 +636,21 @@ TEST_P(LiveRunMatchesHeadless, EveryScreenCellByCellAndTheReportStaysAboveTheClo
     ASSERT_LT(closing, after.size()) << "no closing line";
     ASSERT_GE(closing, 1u) << "the report is gone";
     ASSERT_LE(closing, 23u);
-    // The report's rows above the closing lines, as the program left them; the rows it
-    // blanked below them are left out.
-    EXPECT_EQ(screen_difference(after, last_screen, static_cast<int>(closing)), "");
+    // The report's rows above the closing lines, as the program left them (its clock may have
+    // ticked once more before the last key); the rows it blanked below them are left out.
+    std::string difference;
+    const auto same_rows = [&](const ExpectedScreen& screen) {
+        difference = screen_difference(after, screen, static_cast<int>(closing));
+        return difference.empty();
+    };
+    const auto last_screen = std::find_if(last_screens.begin(), last_screens.end(), same_rows);
+    if (last_screen == last_screens.end()) {
+        same_rows(last_screens.front());
+        FAIL() << "the report above the closing lines is not the last screen: " << difference;
+    }
     for (std::size_t row = closing; row < 23; ++row) {
         for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
-            EXPECT_EQ(last_screen.chars[row][column], U' ') << "row " << row << " was left out but not blank";
+            EXPECT_EQ(last_screen->chars[row][column], U' ') << "row " << row << " was left out but not blank";
         }
     }
     std::string closing_text;
@@ -662,7 +673,7 @@ TEST_F(TerminalEndToEnd, ScriptKeysAreTypedBeforeTheTerminalsOwn) {
     HeadlessRun expected = headless_screens_after(scripted);
     expected.screens.pop_back();
     forget_modes();
-    TmuxTerminal terminal(shell_command("tmux-256color", {"--keys", "F3 PgDn"}));
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color", {"--keys", "F3 PgDn"}));
     ASSERT_TRUE(terminal.started());
     std::string difference;
     EXPECT_GE(wait_for_screen(terminal, expected.screens, false, difference), 0) << difference;
@@ -679,7 +690,7 @@ TEST_P(TerminalGivenBackOnSignal, ModesScreenAndCursorAreRestored) {
     const int signal_number = GetParam();
     const HeadlessRun first = headless_screens_after({});
     forget_modes();
-    TmuxTerminal terminal(shell_command("tmux-256color"));
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"));
     ASSERT_TRUE(terminal.started());
     std::string difference;
     ASSERT_GE(wait_for_screen(terminal, {first.screens.begin(), first.screens.end() - 1}, false, difference), 0)

@@ -108,7 +108,8 @@ RunResult run_vantril(const std::vector<std::string>& args)
     argv.push_back(nullptr);
 
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    // Close-on-exec, so that nothing the child starts keeps the pipes open after it ends.
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
