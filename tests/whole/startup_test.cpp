@@ -67,6 +67,26 @@ TEST(Startup, EnhancedReportOnFiftyLinesAndBack)
     EXPECT_EQ(run.snapshots[1].row(6), std::string(80, ' '));
 }
 
+TEST(Startup, EnhancedEgaPagesTheEnvironmentOnFortyThreeLines)
+{
+    const RunResult run = run_vantril({"--machine", fixture("ega_long_environment.toml"),
+                                       "--clock", "1993-06-10 09:00:00", "--keys", "snap Enter snap",
+                                       "--", "/E"});
+    ASSERT_EQ(run.snapshots.size(), 3u);
+    const Snapshot& first = run.snapshots[0];
+    EXPECT_EQ(first.rows, 43);
+    EXPECT_EQ(first.text(15, 24, 18), "Color - EGA : 128K");
+    // L = 18, /E adds a row: the listing runs from row 21 to row 41, 21 strings a page.
+    EXPECT_EQ(first.text(20, 27, 25), "ENVIRONMENT AREA CONTAINS");
+    EXPECT_EQ(first.text(21, 0, 13), "VAR01=value 1");
+    EXPECT_EQ(first.text(41, 0, 14), "VAR21=value 21");
+    EXPECT_EQ(first.text(42, 17, 45), "PRESS ANY KEY TO SEE MORE ENVIRONMENT STRINGS");
+    const Snapshot& second = run.snapshots[1];
+    EXPECT_EQ(second.text(21, 0, 14), "VAR22=value 22");
+    EXPECT_EQ(second.row(22), std::string(80, ' '));
+    EXPECT_EQ(second.text(42, 26, 27), "PRESS ANY KEY TO END REPORT");
+}
+
 TEST(Startup, SortedEnvironment)
 {
     const RunResult run = run_vantril({"--machine", fixture("reference_486.toml"), "--clock",
