@@ -218,23 +218,12 @@ void draw_drive_values()
     value(line, static_cast<std::int16_t>(disk_rows_base() + 1), disk_value_col);
 }
 
-// A count that fits the 11-column field is shown with separators, right-aligned, as every
-// other count. One that does not (disks of a gigabyte and more) would run past the last
-// column into the next row; it is shown exact without separators when that fits, and in
-// larger units otherwise, so that it always ends at column 79.
+// A figure that does not fit the 11-column field (a disk of a gigabyte or more) would run
+// past the last column into the next row: it is shortened to fit instead.
 void disk_figure(std::uint64_t figure, std::int16_t row)
 {
-    char text[32];
-    if (figure <= 0xFFFFFFFFu)
-        format_thousands(static_cast<std::uint32_t>(figure), text);
-    else
-        text[0] = '\0';
-    if (text[0] == '\0' || std::strlen(text) > static_cast<std::size_t>(disk_field_width))
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(figure));
-    if (std::strlen(text) > static_cast<std::size_t>(disk_field_width))
-        std::snprintf(text, sizeof text, "%lluK", static_cast<unsigned long long>(figure >> 10));
-    if (std::strlen(text) > static_cast<std::size_t>(disk_field_width))
-        std::snprintf(text, sizeof text, "%lluM", static_cast<unsigned long long>(figure >> 20));
+    char text[count_field_text_size];
+    format_count_in_field(figure, static_cast<std::size_t>(disk_field_width), text);
     char line[40];
     std::snprintf(line, sizeof line, "%11s", text);
     value(line, row, disk_value_col);

@@ -1,5 +1,6 @@
 #include "format/thousands.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::int16_t ulong_to_decimal(char* text, std::uint32_t value) {
@@ -47,4 +48,16 @@ void format_thousands(std::uint32_t value, char* text) {
         }
         digits_right = static_cast<std::int16_t>(digits_right + 3);
     }
+}
+
+void format_count_in_field(std::uint64_t value, std::size_t width, char* text) {
+    if (value <= 0xFFFFFFFFu) {
+        format_thousands(static_cast<std::uint32_t>(value), text);
+        if (std::strlen(text) <= width) return;
+    }
+    std::snprintf(text, count_field_text_size, "%llu", static_cast<unsigned long long>(value));
+    if (std::strlen(text) <= width) return;
+    std::snprintf(text, count_field_text_size, "%lluK", static_cast<unsigned long long>(value >> 10));
+    if (std::strlen(text) <= width) return;
+    std::snprintf(text, count_field_text_size, "%lluM", static_cast<unsigned long long>(value >> 20));
 }

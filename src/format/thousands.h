@@ -21,3 +21,12 @@ std::int16_t ulong_to_decimal(char* text, std::uint32_t value);
 // a negative count, -3 for a position past the end, checked in that order, and then leaves
 // the text alone. The buffer must have room for `count` more characters.
 std::int16_t insert_chars(std::int16_t position, std::int16_t count, char ch, char* text);
+
+// Room for the longest text of format_count_in_field.
+inline constexpr std::size_t count_field_text_size = 24;
+
+// A count for a right-aligned field of `width` columns that must not overflow: with
+// separators when that fits, else the plain digits, else whole K or M with their letter
+// (a gigabyte has 13 characters with separators, 10 without). `text` holds at least
+// `count_field_text_size` bytes; the result is not padded.
+void format_count_in_field(std::uint64_t value, std::size_t width, char* text);

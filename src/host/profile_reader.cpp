@@ -188,7 +188,7 @@ Converted<pc::DateTime> date_time(const toml::node& node) {
 }
 
 Converted<std::string> existing_file_in(const toml::node& node, const std::filesystem::path& folder) {
-    constexpr std::string_view accepted = "(accepted: the path of an existing file, relative to the profile's folder)";
+    constexpr std::string_view accepted = "(accepted: the path of an existing file, absolute, or relative to the profile's folder)";
     const auto* value = node.as_string();
     if (!value || value->get().empty()) {
         return Problem{"is " + std::string(value ? "an empty string" : type_name(node)) + " " + std::string(accepted)};

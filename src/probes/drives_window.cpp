@@ -36,8 +36,9 @@ void set_first_geometry()
 void print_drive(Window* w, std::int16_t row, const PhysicalDrive& drive)
 {
     const auto size = static_cast<std::uint32_t>(drive.size_bytes);
-    char size_text[thousands_text_size];
-    format_thousands(size, size_text);
+    // A size of a gigabyte or more would push the MB/KB column out of the window.
+    char size_text[count_field_text_size];
+    format_count_in_field(size, 11, size_text);
     char value[drive_size_text_size];
     const char* unit = drive_size_text(size, value);
     format_in_window(w, row, table_col, popup_colours.text_fg,

@@ -91,3 +91,26 @@ TEST(InsertChars, WorksOnTheEmptyText) {
 }
 
 }  // namespace
+
+TEST(FormatCountInField, SeparatorsThenPlainDigitsThenUnits)
+{
+    struct Case {
+        std::uint64_t value;
+        std::size_t width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {999'999'999, 11, "999,999,999"},
+        {1'073'741'824, 11, "1073741824"},
+        {2'147'450'880, 11, "2147450880"},
+        {4'294'967'295, 13, "4,294,967,295"},
+        {100'000'000'000ull, 11, "97656250K"},
+        {281'462'092'005'375ull, 11, "268423168M"},
+        {0, 1, "0"},
+    };
+    for (const Case& c : cases) {
+        char text[count_field_text_size];
+        format_count_in_field(c.value, c.width, text);
+        EXPECT_STREQ(text, c.text) << c.value << " in " << c.width;
+    }
+}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <toml++/toml.hpp>
+#include <toml++/toml.h>
 
 // The names of the shipped profiles (file names without .toml), sorted.
 std::vector<std::string> shipped_machine_names();

@@ -4,6 +4,7 @@
 // which scripts/refresh-gallery.sh rewrites after a deliberate change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +56,7 @@ struct Step {
     Expect expect;
     std::string title;    // window and page_down steps
     bool last_page_down;  // page_down steps: the press that must change nothing
+    bool pages = false;   // window steps: the window has more than one page
 };
 
 struct TourScript {
@@ -75,7 +77,7 @@ TourScript script_for(const MachineTour& tour)
             snap(key, {key + " (opens nothing)", Expect::no_window, "", false});
             return;
         }
-        snap(key, {key, Expect::window, title, false});
+        snap(key, {key, Expect::window, title, false, page_downs > 0});
         for (int press = 1; press <= page_downs; ++press)
             snap("PgDn", {key + " PgDn " + std::to_string(press), Expect::page_down, title, press == page_downs});
         script.keys += "Esc ";
@@ -138,15 +140,17 @@ TEST_P(ShippedMachine, ToursEveryWindowAndMatchesItsGoldenScreens)
             break;
         case Expect::window:
             EXPECT_TRUE(shows(shot, step.title)) << "no window titled '" << step.title << "'";
+            EXPECT_EQ(shows(shot, "[PgDn] for more"), step.pages) << "the window's pages are not as expected";
             break;
         case Expect::no_window:
             EXPECT_TRUE(same_screen(shot, run.snapshots.front())) << "the screen changed";
             break;
         case Expect::page_down:
             EXPECT_TRUE(shows(shot, step.title)) << "the window closed";
-            if (step.last_page_down)
+            if (step.last_page_down) {
                 EXPECT_TRUE(same_screen(shot, run.snapshots[i - 1])) << "the window had more pages";
-            else
+                EXPECT_TRUE(shows(shot, "[PgUp] for more")) << "not on the last page";
+            } else
                 EXPECT_FALSE(same_screen(shot, run.snapshots[i - 1])) << "the window did not page";
             break;
         }
@@ -173,7 +177,9 @@ TEST_P(ShippedMachine, ToursEveryWindowAndMatchesItsGoldenScreens)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMachines, ShippedMachine, ::testing::ValuesIn(tours),
-                         [](const ::testing::TestParamInfo<MachineTour>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MachineTour>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MachineLibrary, EveryShippedProfileIsTouredAndFixed)
 {
@@ -202,12 +208,18 @@ TEST(MachineLibrary, ListMachinesNamesEveryProfileWithItsDescription)
     for (std::string line; std::getline(in, line);)
         lines.insert(line);
     for (const std::string& name : shipped_machine_names()) {
-        const std::string description = read_shipped_profile(name)["description"].value_or(std::string());
+        const toml::table profile = read_shipped_profile(name);
+        const std::string description = profile["description"].value_or(std::string());
         EXPECT_FALSE(description.empty()) << name;
         EXPECT_LE(description.size(), 200u) << name;
+        // Without its ROM images a machine is listed with the reason it cannot be used.
+        const auto images = rom_image_paths(profile);
+        const bool usable =
+            std::ranges::all_of(images, [](const std::string& path) { return std::filesystem::exists(path); });
         const bool listed = std::ranges::any_of(lines, [&](const std::string& line) {
             const std::size_t spaces = line.find_first_not_of(' ', name.size());
-            return line.starts_with(name + "  ") && spaces != std::string::npos && line.substr(spaces) == description;
+            return line.starts_with(name + "  ") && spaces != std::string::npos &&
+                   (!usable || line.substr(spaces) == description);
         });
         EXPECT_TRUE(listed) << name << " is not listed with \"" << description << "\" in:\n" << run.out;
     }
