@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <string>
 
 #include "platform/disk_space.h"
@@ -47,6 +49,28 @@ TEST(HostDiskFigures, AnExistingDirectoryHasFiguresAndAMissingOneHasNone) {
     EXPECT_TRUE(pc::host_disk_figures(VANTRIL_SOURCE_DIR).has_value());
     EXPECT_FALSE(pc::host_disk_figures("/nonexistent/vantril/drive").has_value());
     EXPECT_FALSE(pc::host_disk_figures("").has_value());
+}
+
+// The figures of a mapped directory are its file system's, as statvfs gives them, in DOS
+// terms: the same size within one cluster, or the largest size DOS can describe.
+TEST(HostDiskFigures, FollowStatvfsOfTheSameDirectory) {
+    for (const char* directory : {VANTRIL_SOURCE_DIR, "/dev/shm", "/tmp"}) {
+        struct statvfs before {}, after {};
+        if (statvfs(directory, &before) != 0) continue;
+        const auto figures = pc::host_disk_figures(directory);
+        ASSERT_EQ(statvfs(directory, &after), 0);
+        ASSERT_TRUE(figures.has_value()) << directory;
+        const std::uint64_t total = std::uint64_t{before.f_blocks} * before.f_frsize;
+        const std::uint64_t free = std::uint64_t{before.f_bavail} * before.f_frsize;
+        if (free != std::uint64_t{after.f_bavail} * after.f_frsize) continue;  // it moved meanwhile
+        EXPECT_EQ(*figures, pc::clamp_to_dos(total, free)) << directory;
+        const std::uint64_t cluster = std::uint64_t{figures->sectors_per_cluster} * figures->bytes_per_sector;
+        const std::uint64_t dos_total = figures->total_clusters * cluster;
+        if (figures->total_clusters < 65535)
+            EXPECT_LT(total - dos_total, cluster) << directory;
+        else
+            EXPECT_LE(dos_total, total) << directory;
+    }
 }
 
 }  // namespace
