@@ -4,8 +4,11 @@
 // which scripts/refresh-gallery.sh rewrites after a deliberate change.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -26,6 +29,9 @@ struct MachineTour {
     int rom_page_downs;
     int environment_pages;
 };
+
+// Test listings name the machine rather than the record's bytes.
+void PrintTo(const MachineTour& tour, std::ostream* out) { *out << tour.name; }
 
 constexpr MachineTour tours[] = {
     // name                      F2     F3     PgDn   F4     F5 PgDn  environment pages
