@@ -4,8 +4,6 @@
 // which scripts/refresh-gallery.sh rewrites after a deliberate change.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <fstream>
 #include <ostream>
