@@ -13,6 +13,7 @@
 #include "host/host_options.h"
 #include "host/live_runner.h"
 #include "host/machine_catalog.h"
+#include "host/printable_text.h"
 #include "host/program_launch.h"
 
 extern char** environ;
@@ -20,7 +21,7 @@ extern char** environ;
 namespace {
 
 int refuse_usage(const host::UsageError& error) {
-    std::fprintf(stderr, "vantril: %s\n", error.reason.c_str());
+    std::fprintf(stderr, "vantril: %s\n", host::printable_text(error.reason).c_str());
     return host::exit_usage;
 }
 
@@ -40,13 +41,14 @@ int main(int argc, char** argv) {
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
     const auto directories = host::profile_directories();
-    if (options.list_machines) return print(host::format_machine_listing(host::list_machines(directories)));
+    if (options.list_machines)
+        return print(host::printable_text(host::format_machine_listing(host::list_machines(directories))));
 
     auto chosen = host::choose_machine(options.machine, directories);
     if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(*error);
     if (const auto* problems = std::get_if<host::ProfileProblems>(&chosen)) {
         for (const host::ProfileProblem& problem : *problems) {
-            std::fprintf(stderr, "vantril: %s\n", problem.message().c_str());
+            std::fprintf(stderr, "vantril: %s\n", host::printable_text(problem.message()).c_str());
         }
         return host::exit_bad_profile;
     }
