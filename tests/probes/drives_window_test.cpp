@@ -27,7 +27,7 @@ TEST_F(DrivesWindow, ListsEachFloppyTypeAndMarksADiskBeyondTheCount)
         {0x81, 0, 306, 4, 17, 1},  // 81h answers although the BIOS counts one fixed disk
     };
     start();
-    const std::vector<Screen> screens = run(show_physical_drives, {key_escape});
+    const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     const int top = 6;  // 6 disks + 5 + footnote = 12 rows: 12 - 6
@@ -62,7 +62,7 @@ TEST_F(DrivesWindow, WithoutABeyondDiskThereIsNoFootnoteRow)
 {
     config.bios_disks = {{0x80, 0, 615, 4, 17, std::nullopt}};
     start();
-    const std::vector<Screen> screens = run(show_physical_drives, {key_escape});
+    const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const int top = 9;  // 6 rows: 12 - 3
     EXPECT_EQ(screens[0].ch(top + 7, left), 0xC0);
@@ -85,7 +85,7 @@ TEST_F(DrivesWindow, SixteenDisksWithTheirFootnoteStayOnTheScreen)
     for (int n = 0; n < 16; ++n)
         config.bios_disks.push_back({static_cast<std::uint8_t>(0x80 + n), 0, 100, 4, 17, 15});
     start();
-    const std::vector<Screen> screens = run(show_physical_drives, {key_escape});
+    const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     // 22 interior rows: the outer window takes rows 1 to 24.

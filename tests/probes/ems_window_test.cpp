@@ -73,7 +73,7 @@ protected:
 TEST_F(EmsWindow, SixHandlesFitOnePageWithTheirTotals)
 {
     start_with(6);
-    const std::vector<Screen> screens = run(show_ems_details, {key_escape});
+    const std::vector<Screen> screens = run(show_ems_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     const int top = 3;  // 12 - 19 / 2
@@ -112,7 +112,7 @@ TEST_F(EmsWindow, SixHandlesFitOnePageWithTheirTotals)
 TEST_F(EmsWindow, NoOpenHandlesSayNoneAreAllocated)
 {
     start_with(0);
-    const std::vector<Screen> screens = run(show_ems_details, {key_escape});
+    const std::vector<Screen> screens = run(show_ems_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const int top = 6;  // interior 13 rows: 12 - 6
     const Lines lines = screens[0].interior(top, left, 13, width);
@@ -127,7 +127,7 @@ TEST_F(EmsWindow, VersionDigitsArePrintedAsDecimals)
     config.ems.version_bcd = 0x32;
     config.ems.page_frame = 0xE000;
     start();
-    const std::vector<Screen> screens = run(show_ems_details, {key_escape});
+    const std::vector<Screen> screens = run(show_ems_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Lines lines = screens[0].interior(4, left, 16, width);  // 3 handles: 16 rows at 4
     EXPECT_EQ(lines[1], "  EXPanded Memory Driver Version :  3.02");
@@ -194,16 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Seven handles: the totals need a second page of their own. PgDn on the last page
         // and PgUp on the first redraw them unchanged.
         PagingCase{7,
-                   {press_pgdn, press_pgdn, press_pgup, press_pgup, key_escape},
+                   {press_pgdn, press_pgdn, press_pgup, press_pgup, key_esc},
                    {seven_first, seven_second, seven_second, seven_first, seven_first}},
         PagingCase{10,
-                   {press_pgdn, press_pgdn, press_pgup, key_escape},
+                   {press_pgdn, press_pgdn, press_pgup, key_esc},
                    {ten_first, ten_second, ten_second, ten_first}},
         // Fourteen: PgDn from the second page is allowed once more (16 <= 14 + 2) and shows
         // only the rule and the totals; a further PgDn stays there.
         PagingCase{
             14,
-            {press_pgdn, press_pgdn, press_pgdn, press_pgup, press_pgup, press_pgup, key_escape},
+            {press_pgdn, press_pgdn, press_pgdn, press_pgup, press_pgup, press_pgup, key_esc},
             {ten_first, fourteen_second, fourteen_third, fourteen_third, fourteen_second, ten_first,
              ten_first}}),
     [](const ::testing::TestParamInfo<PagingCase>& info) {
@@ -214,7 +214,7 @@ TEST_F(EmsWindow, PagingGoesOnAfterAWindowOpenedInsideIt)
 {
     start_with(10);
     const std::vector<Screen> screens =
-        run(show_ems_details, {press_pgdn, press_f1, key_escape, press_pgup, key_escape});
+        run(show_ems_details, {press_pgdn, key_f(1), key_esc, press_pgup, key_esc});
     ASSERT_EQ(screens.size(), 5u);
     EXPECT_EQ(list_rows(screens[1], 3, 19), ten_second);
     EXPECT_NE(screens[2], screens[1]);  // the help window over it
@@ -227,7 +227,7 @@ TEST_F(EmsWindow, MovingRedrawsTheCurrentPageInItsNewPlace)
 {
     start_with(10);
     const std::vector<Screen> screens =
-        run(show_ems_details, {press_pgdn, press_right, key_escape});
+        run(show_ems_details, {press_pgdn, press_right, key_esc});
     ASSERT_EQ(screens.size(), 3u);
     const Lines moved = screens[2].interior(3, left + 1, 19, width);
     EXPECT_EQ(Lines(moved.begin() + 10, moved.end()), ten_second);
@@ -237,7 +237,7 @@ TEST_F(EmsWindow, MovingRedrawsTheCurrentPageInItsNewPlace)
 TEST_F(EmsWindow, FiftyLinesWithManyHandlesOpenAtRowThree)
 {
     start_with(31, 49);
-    const std::vector<Screen> screens = run(show_ems_details, {key_escape});
+    const std::vector<Screen> screens = run(show_ems_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     // page_limit 33, interior 44 rows: centred it would start at row 2, under the clock line.
@@ -252,7 +252,7 @@ TEST_F(EmsWindow, FiftyLinesWithManyHandlesOpenAtRowThree)
 TEST_F(EmsWindow, MoreHandlesThanOnePageHoldsOnFiftyLines)
 {
     start_with(40, 49);
-    const std::vector<Screen> screens = run(show_ems_details, {press_pgdn, key_escape});
+    const std::vector<Screen> screens = run(show_ems_details, {press_pgdn, key_esc});
     ASSERT_EQ(screens.size(), 2u);
     const Lines first = screens[0].interior(3, left, 44, width);
     EXPECT_EQ(first[42], "              32  H32        2,162,688    132   2112");

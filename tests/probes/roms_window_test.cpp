@@ -74,7 +74,7 @@ class RomWindow : public DetailWindowTest {};
 TEST_F(RomWindow, FewShortIdentifiersMakeOnePageWithoutANote)
 {
     start();  // two option ROMs and the system BIOS, two of them with 61+ characters
-    const std::vector<Screen> screens = run(show_rom_details, {key_escape});
+    const std::vector<Screen> screens = run(show_rom_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
     const int top = 7;  // interior 3 + 6 + 2 - 1 = 10 rows: 12 - 5
@@ -103,7 +103,7 @@ TEST_F(RomWindow, LongIdentifiersArePagedWithPgDnAndPgUp)
     config.system_bios.ident = "SYSTEM BIOS";
     start();
     const std::vector<TestKey> keys = {press_pgdn, press_pgdn, press_pgdn, press_pgdn,
-                                       press_pgdn, press_pgdn, press_pgup, key_escape};
+                                       press_pgdn, press_pgdn, press_pgup, key_esc};
     const std::vector<Screen> screens = run(show_rom_details, keys);
 
     // Every page counts a row for each of the 7 ROMs plus its own long identifier: one ROM
@@ -134,7 +134,7 @@ TEST_F(RomWindow, A256CharacterIdentifierTakesFiveRows)
     config.roms = {option_rom(0, long_text(3))};
     config.system_bios.ident = "SYSTEM BIOS";
     start();
-    const std::vector<Screen> screens = run(show_rom_details, {key_escape});
+    const std::vector<Screen> screens = run(show_rom_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     // 2 + 6 + 4 extra rows - 1: interior 11 rows at 12 - 5.
     const Lines rows = page_rows(screens[0], 7, 11);
@@ -154,7 +154,7 @@ TEST_F(RomWindow, FourteenRomsOnTwentyFiveLinesArePagedInsteadOfLoopingForever)
         config.roms.push_back(option_rom(i, "OPTION " + std::to_string(i)));
     config.system_bios.ident = "SYSTEM BIOS";
     start();
-    const std::vector<Screen> screens = run(show_rom_details, {press_pgdn, press_pgup, key_escape});
+    const std::vector<Screen> screens = run(show_rom_details, {press_pgdn, press_pgup, key_esc});
 
     // One row for every ROM already fills the 19 rows the screen allows: each page now counts
     // only its own entries, 13 on the first, the system BIOS on the second.
@@ -181,7 +181,7 @@ TEST_F(RomWindow, TwentyFourLongEntriesStayWithinSixteenPages)
     config.ems.present = false;  // no page frame among the ROMs
     start(42);
     const std::vector<Screen> screens =
-        run(show_rom_details, {press_pgdn, press_pgdn, press_pgdn, key_escape});
+        run(show_rom_details, {press_pgdn, press_pgdn, press_pgdn, key_esc});
 
     // Counted the old way each ROM would need a page of its own, 24 in all. Counting each
     // page's own rows gives 6 entries of 5 rows on each of 4 pages.
@@ -205,7 +205,7 @@ TEST_F(RomWindow, OnFiftyLinesATallWindowOpensBelowTheClockLine)
     config.system_bios.ident = "SYSTEM BIOS";
     config.ems.present = false;
     start(49);
-    const std::vector<Screen> screens = run(show_rom_details, {key_escape});
+    const std::vector<Screen> screens = run(show_rom_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     // The first page is 10 + 6 + 7 x 4 = 44 rows: centred it would open at row 2.
     ASSERT_EQ(rom_details.page_heights[0], 44);
@@ -220,7 +220,7 @@ TEST_F(RomWindow, AnEntryTallerThanAPageIsCutToWhatFits)
     config.system_bios.ident = "SYSTEM BIOS";
     start();
     system_info.last_row = 14;  // a screen of 15 rows leaves pages of 9 rows
-    const std::vector<Screen> screens = run(show_rom_details, {press_pgdn, key_escape});
+    const std::vector<Screen> screens = run(show_rom_details, {press_pgdn, key_esc});
     ASSERT_EQ(rom_details.last_page, 1);
     ASSERT_EQ(screens.size(), 2u);
     const std::string ident = long_text(0);

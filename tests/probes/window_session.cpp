@@ -120,7 +120,7 @@ std::vector<Screen> DetailWindowTest::run(HotKeyHandler handler, const std::vect
             m.push_key(keys[next].character, keys[next].scan);
             ++next;
         } else if (unplanned_keys < 8) {
-            m.push_key(key_escape.character, key_escape.scan);
+            m.push_key(key_esc.character, key_esc.scan);
             ++unplanned_keys;
         }
     };

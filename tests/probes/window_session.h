@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
+#include "support/bios_keys.h"
 #include "support/test_machine.h"
 
 // The cells of the active page.
@@ -30,20 +31,6 @@ struct Screen {
     std::vector<std::string> interior(int row, int col, int height, int width) const;
     bool operator==(const Screen&) const = default;
 };
-
-// Keys as the BIOS delivers them.
-constexpr TestKey key_escape{27, 0x01};
-constexpr TestKey key_x{'x', 0x2D};
-constexpr TestKey scan_key(std::uint8_t scan) { return TestKey{0, scan}; }
-constexpr TestKey press_f1 = scan_key(0x3B);
-constexpr TestKey press_f3 = scan_key(0x3D);
-constexpr TestKey press_f5 = scan_key(0x3F);
-constexpr TestKey press_up = scan_key(0x48);
-constexpr TestKey press_down = scan_key(0x50);
-constexpr TestKey press_left = scan_key(0x4B);
-constexpr TestKey press_right = scan_key(0x4D);
-constexpr TestKey press_pgup = scan_key(0x49);
-constexpr TestKey press_pgdn = scan_key(0x51);
 
 // Every colour role different, so that each cell shows which role painted it.
 constexpr WindowColours role_colours{.text_fg = 11,

@@ -29,7 +29,7 @@ TEST_F(XmsWindow, ShowsTheDriverFiguresInLabelAndValueColours)
     config.xms.umb_largest_paragraphs = 0x0A00;
     start();
 
-    const std::vector<Screen> screens = run(show_xms_details, {key_escape});
+    const std::vector<Screen> screens = run(show_xms_details, {key_esc});
 
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
@@ -69,7 +69,7 @@ TEST_P(XmsWindowStates, NameTheHmaAndUmbStates)
 {
     GetParam().shape(config.xms);
     start();
-    const std::vector<Screen> screens = run(show_xms_details, {key_escape});
+    const std::vector<Screen> screens = run(show_xms_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const std::vector<std::string> lines = screens[0].interior(top, left, height, width);
     EXPECT_EQ(lines[3].substr(26), GetParam().hma_text);
@@ -106,7 +106,7 @@ TEST_F(XmsWindow, AFailedFreeQueryShowsZero)
 {
     config.xms.free_query_error = 0xA0;
     start();
-    const std::vector<Screen> screens = run(show_xms_details, {key_escape});
+    const std::vector<Screen> screens = run(show_xms_details, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0].interior(top, left, height, width)[5],
               "  Free EXTended Memory :           0 Bytes      0 KB");
@@ -125,12 +125,12 @@ TEST_F(XmsWindow, MovesWithTheCursorKeysAndReopensWhereItWasLeft)
 {
     start();
     const std::vector<Screen> first =
-        run(show_xms_details, {press_right, press_right, press_down, key_escape});
+        run(show_xms_details, {press_right, press_right, press_down, key_esc});
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[3].ch(top + 1, left + 2), 0xDA);  // frame corner moved by (1, 2)
     EXPECT_EQ(screen(), before);
 
-    const std::vector<Screen> again = run(show_xms_details, {key_escape});
+    const std::vector<Screen> again = run(show_xms_details, {key_esc});
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].ch(top + 1, left + 2), 0xDA);
     EXPECT_EQ(again[0].text(top + 3, left + 3 + 2, 18), "XMS Driver Version");

@@ -20,6 +20,7 @@
 #include "screen/primitives.h"
 #include "screen/shadow.h"
 #include "screen/window.h"
+#include "support/bios_keys.h"
 #include "support/test_machine.h"
 
 namespace window_test {
@@ -34,21 +35,6 @@ inline std::uint16_t cell_word(std::uint8_t ch, std::uint8_t attr)
 {
     return static_cast<std::uint16_t>(ch | (attr << 8));
 }
-
-// Keys as the BIOS delivers them.
-constexpr TestKey key_esc{27, 0x01};
-constexpr TestKey key_enter{13, 0x1C};
-constexpr TestKey key_letter_x{'x', 0x2D};
-constexpr TestKey key_ctrl_a{1, 0x1E};
-constexpr TestKey scan_key(std::uint8_t scan) { return TestKey{0, scan}; }
-constexpr TestKey key_f(int n) { return scan_key(static_cast<std::uint8_t>(0x3A + n)); }
-constexpr TestKey press_up = scan_key(0x48);
-constexpr TestKey press_down = scan_key(0x50);
-constexpr TestKey press_left = scan_key(0x4B);
-constexpr TestKey press_right = scan_key(0x4D);
-constexpr TestKey press_home = scan_key(0x47);
-constexpr TestKey press_end = scan_key(0x4F);
-constexpr TestKey press_pgdn = scan_key(0x51);
 
 // The colour-mode scheme of the pop-ups.
 constexpr WindowColours colour_scheme{11, 15, 1, 15, 4, 14, 15, 1};
