@@ -1,12 +1,12 @@
-#include "host/headless_runner.h"
+#include "host/headless/headless_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "child_process.h"
-#include "host/date_time_text.h"
-#include "host/exit_codes.h"
+#include "host/text/date_time_text.h"
+#include "host/cli/exit_codes.h"
 #include "stand_in_program.h"
 #include "support/test_machine.h"
 

@@ -1,4 +1,4 @@
-#include "host/machine_catalog.h"
+#include "host/cli/machine_catalog.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/printable_text.h"
+#include "host/cli/printable_text.h"
 
 #include <gtest/gtest.h>
 

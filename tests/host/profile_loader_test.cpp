@@ -1,4 +1,4 @@
-#include "host/profile_loader.h"
+#include "host/profile/profile_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/snapshot.h"
+#include "host/headless/snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "host/terminal_colours.h"
+#include "host/terminal/terminal_colours.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "host/terminal_frame_text.h"
+#include "host/terminal/terminal_frame_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "host/exit_codes.h"
+#include "host/cli/exit_codes.h"
 
 namespace {
 

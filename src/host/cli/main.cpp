@@ -1,0 +1,61 @@
+// vantril: runs the program on the simulated PC that the machine profile describes, live on
+// the terminal or headless.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/entry.h"
+#include "host/cli/exit_codes.h"
+#include "host/headless/headless_runner.h"
+#include "host/cli/host_options.h"
+#include "host/terminal/live_runner.h"
+#include "host/cli/machine_catalog.h"
+#include "host/cli/printable_text.h"
+#include "host/cli/program_launch.h"
+
+extern char** environ;
+
+namespace {
+
+int refuse_usage(const host::UsageError& error) {
+    std::fprintf(stderr, "vantril: %s\n", host::printable_text(error.reason).c_str());
+    return host::exit_usage;
+}
+
+int print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    auto parsed = host::parse_host_options(arguments);
+    if (const auto* error = std::get_if<host::UsageError>(&parsed)) return refuse_usage(*error);
+    const host::HostOptions& options = std::get<host::HostOptions>(parsed);
+
+    if (options.help) return print(host::host_usage_text());
+    if (options.version) return print(host::host_version_text());
+    const auto directories = host::profile_directories();
+    if (options.list_machines)
+        return print(host::printable_text(host::format_machine_listing(host::list_machines(directories))));
+
+    auto chosen = host::choose_machine(options.machine, directories);
+    if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(*error);
+    if (const auto* problems = std::get_if<host::ProfileProblems>(&chosen)) {
+        for (const host::ProfileProblem& problem : *problems) {
+            std::fprintf(stderr, "vantril: %s\n", host::printable_text(problem.message()).c_str());
+        }
+        return host::exit_bad_profile;
+    }
+    const pc::MachineConfig config =
+        host::prepare_machine_config(std::get<pc::MachineConfig>(chosen), options, environ);
+
+    // Without a terminal to draw on, the live run prints the first screen as plain text.
+    if (!options.headless) host::run_live(options, config, program_main);
+    host::run_headless(options, config, program_main);
+}

@@ -1,0 +1,101 @@
+#include "host/headless/headless_runner.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "host/text/date_time_text.h"
+#include "host/cli/exit_codes.h"
+#include "host/headless/snapshot.h"
+
+namespace host {
+namespace {
+
+// The BIOS keyboard buffer's head pointer (0040:001A) moves each time a key is read.
+constexpr std::uint32_t keyboard_head_address = 0x41A;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(KeyScript script, ScreenFormat format, pc::DateTime start, std::FILE* out)
+    : script_(std::move(script)), format_(format), clock_(start), out_(out) {}
+
+HeadlessHost::Played HeadlessHost::play_next_step(pc::Machine& machine) {
+    if (next_step_ == script_.size()) return Played::nothing_left;
+    const ScriptStep& step = script_[next_step_++];
+    switch (step.kind) {
+        case ScriptStep::Kind::key:
+            machine.push_key(static_cast<std::uint8_t>(step.keystroke),
+                             static_cast<std::uint8_t>(step.keystroke >> 8));
+            return Played::key;
+        case ScriptStep::Kind::snap:
+            snap(machine);
+            return Played::other;
+        case ScriptStep::Kind::advance_clock:
+            clock_ = advance_date_time(clock_, step.seconds);
+            return Played::other;
+    }
+    return Played::other;
+}
+
+void HeadlessHost::keyboard_idle(pc::Machine& machine) {
+    const std::uint16_t head = machine.memory().word(keyboard_head_address);
+    if (head != last_buffer_head_) {
+        last_buffer_head_ = head;
+        empty_polls_ = 0;
+    }
+    // The first empty poll lets the program finish its screen (the clock line) before the
+    // script goes on; it may also be a flush rather than a wait.
+    if (++empty_polls_ == 1) return;
+    const Played played = play_next_step(machine);
+    if (played == Played::nothing_left) script_ran_out(machine);
+    if (played == Played::key) empty_polls_ = 0;
+}
+
+void HeadlessHost::keyboard_block(pc::Machine& machine) {
+    for (;;) {
+        const Played played = play_next_step(machine);
+        if (played == Played::nothing_left) script_ran_out(machine);
+        if (played == Played::key) break;
+    }
+    empty_polls_ = 0;
+}
+
+void HeadlessHost::write_stdout(std::string_view text) {
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), out_);
+    output_at_line_start_ = text.back() == '\n';
+}
+
+void HeadlessHost::snap(const pc::Machine& machine) {
+    // A snapshot header always starts a line, even after an unfinished line of the program's.
+    if (!output_at_line_start_) std::fputc('\n', out_);
+    output_at_line_start_ = true;
+    const std::string snapshot = format_snapshot(machine.screen(), format_, ++snapshots_);
+    std::fwrite(snapshot.data(), 1, snapshot.size(), out_);
+}
+
+void HeadlessHost::exit(pc::Machine& machine, int code) {
+    snap(machine);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void HeadlessHost::script_ran_out(pc::Machine& machine) { exit(machine, exit_script_ran_out); }
+
+pc::DateTime host_local_time() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
+                        .hour = local.tm_hour, .minute = local.tm_min,
+                        .second = local.tm_sec > 59 ? 59 : local.tm_sec, .hundredths = 0};
+}
+
+void run_headless(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
+                  std::FILE* out) {
+    HeadlessHost host(options.keys, options.screen_format, config.fixed_time.value_or(host_local_time()), out);
+    pc::Machine machine(config, host);
+    start_program(machine, options.program_arguments, entry);
+    host.exit(machine, 0);
+}
+
+}  // namespace host

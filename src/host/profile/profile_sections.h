@@ -1,0 +1,34 @@
+// The tables of a machine profile, one reader each. Each reads the fields of its table into
+// the configuration, leaving what the profile does not name as it was.
+#pragma once
+
+#include <filesystem>
+
+#include "host/profile/profile_reader.h"
+#include "platform/config.h"
+
+namespace host::profile {
+
+void read_processor(TableReader& table, pc::ProcessorConfig& processor);
+void read_video(TableReader& table, pc::VideoConfig& video);
+void read_bios(TableReader& table, const std::filesystem::path& folder, pc::BiosConfig& bios,
+               pc::SystemBiosConfig& system_bios);
+void read_memory(TableReader& table, pc::MemoryConfig& memory);
+
+void read_xms(TableReader& table, pc::XmsConfig& xms);
+void read_ems(TableReader& table, ProblemLog& log, pc::EmsConfig& ems);
+void read_mouse(TableReader& table, pc::MouseConfig& mouse);
+
+// [dos] and [drives.X]: the drive table replaces the built-in drives when present.
+struct DosLetters {
+    bool current_drive_given = false;
+    bool lastdrive_given = false;
+    bool drives_given = false;
+};
+DosLetters read_dos(TableReader& table, pc::DosConfig& dos);
+void read_drives(TableReader& drives_table, ProblemLog& log, pc::DosConfig& dos);
+void read_disks(const toml::array& disks, ProblemLog& log, std::vector<pc::BiosDisk>& bios_disks);
+void read_roms(const toml::array& roms, const std::filesystem::path& folder, ProblemLog& log,
+               std::vector<pc::RomConfig>& rom_configs);
+
+}  // namespace host::profile

@@ -1,0 +1,113 @@
+#include "host/terminal/terminal_keys.h"
+
+#include <curses.h>
+
+#include <array>
+#include <string_view>
+
+#include "host/text/cp437.h"
+#include "host/text/us_keyboard.h"
+
+namespace host {
+namespace {
+
+constexpr BiosKeystroke extended(std::uint8_t scan) { return {0, scan}; }
+
+
+constexpr std::uint8_t scan_esc = 0x01, scan_backspace = 0x0E, scan_tab = 0x0F;
+constexpr std::uint8_t scan_enter = 0x1C, scan_f1 = 0x3B;
+constexpr std::uint8_t scan_shift_f1 = 0x54, scan_ctrl_f1 = 0x5E, scan_alt_f1 = 0x68;
+
+std::optional<BiosKeystroke> keystroke_for_character(std::uint32_t c) {
+    switch (c) {
+    case 0x00: return extended(0x03);  // Ctrl-@ (Ctrl-2 on the PC)
+    case 0x08:
+    case 0x7F: return BiosKeystroke{0x08, scan_backspace};
+    case 0x09: return BiosKeystroke{0x09, scan_tab};
+    case 0x0D: return BiosKeystroke{0x0D, scan_enter};
+    case 0x1B: return BiosKeystroke{0x1B, scan_esc};
+    case 0x1C: return BiosKeystroke{0x1C, us_scan_code('\\')};
+    case 0x1D: return BiosKeystroke{0x1D, us_scan_code(']')};
+    case 0x1E: return BiosKeystroke{0x1E, us_scan_code('6')};
+    case 0x1F: return BiosKeystroke{0x1F, us_scan_code('-')};
+    default: break;
+    }
+    if (c >= 0x01 && c <= 0x1A) {  // Ctrl-A..Ctrl-Z (Ctrl-C included: the program wants it)
+        return BiosKeystroke{static_cast<std::uint8_t>(c), us_scan_code(static_cast<char>('a' + c - 1))};
+    }
+    if (c < 0x80) return BiosKeystroke{static_cast<std::uint8_t>(c), us_scan_code(static_cast<char>(c))};
+    // A character beyond ASCII arrives as the PC's Alt+keypad entry would: its code page 437
+    // code with scan code 0. Characters code page 437 lacks have no keystroke.
+    for (int code = 0x80; code < 0x100; ++code) {
+        if (cp437_unicode[code] == c) return BiosKeystroke{static_cast<std::uint8_t>(code), 0};
+    }
+    return std::nullopt;
+}
+
+// Function keys in the numbering of terminfo for xterm-like terminals: F13..F22 are the
+// shifted F1..F10, F25..F34 with Ctrl, F49..F58 with Alt.
+std::optional<BiosKeystroke> keystroke_for_function_key(int n) {
+    struct Bank { int first; std::uint8_t first_scan; };
+    constexpr Bank banks[] = {{1, scan_f1}, {13, scan_shift_f1}, {25, scan_ctrl_f1}, {49, scan_alt_f1}};
+    for (const Bank& bank : banks) {
+        if (n >= bank.first && n < bank.first + 10) {
+            return extended(static_cast<std::uint8_t>(bank.first_scan + (n - bank.first)));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<BiosKeystroke> keystroke_for_key_code(int key) {
+    if (key >= KEY_F(1) && key <= KEY_F(63)) return keystroke_for_function_key(key - KEY_F0);
+    switch (key) {
+    case KEY_UP: case KEY_SR: return extended(0x48);
+    case KEY_DOWN: case KEY_SF: return extended(0x50);
+    case KEY_LEFT: case KEY_SLEFT: return extended(0x4B);
+    case KEY_RIGHT: case KEY_SRIGHT: return extended(0x4D);
+    case KEY_HOME: case KEY_SHOME: case KEY_A1: return extended(0x47);
+    case KEY_END: case KEY_SEND: case KEY_C1: return extended(0x4F);
+    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return extended(0x49);
+    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return extended(0x51);
+    case KEY_IC: case KEY_SIC: return extended(0x52);
+    case KEY_DC: case KEY_SDC: return extended(0x53);
+    case KEY_BTAB: return extended(scan_tab);
+    case KEY_BACKSPACE: return BiosKeystroke{0x08, scan_backspace};
+    case KEY_ENTER: return BiosKeystroke{0x0D, scan_enter};
+    default: return std::nullopt;
+    }
+}
+
+struct KeySequence {
+    const char* sequence;
+    int key;
+};
+
+// What xterm, the Linux console, rxvt and tmux send in their normal and application modes.
+constexpr KeySequence common_sequences[] = {
+    {"\033[A", KEY_UP},     {"\033OA", KEY_UP},     {"\033[B", KEY_DOWN},  {"\033OB", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},  {"\033[D", KEY_LEFT},  {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},   {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},    {"\033OF", KEY_END},    {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+    {"\033[Z", KEY_BTAB},
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},  {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)}, {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},  {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+};
+
+}  // namespace
+
+std::optional<BiosKeystroke> bios_keystroke_for(bool is_key_code, std::uint32_t key) {
+    if (is_key_code) return keystroke_for_key_code(static_cast<int>(key));
+    return keystroke_for_character(key);
+}
+
+void add_missing_key_sequences() {
+    for (const KeySequence& entry : common_sequences) {
+        if (key_defined(entry.sequence) == 0) define_key(entry.sequence, entry.key);
+    }
+}
+
+}  // namespace host

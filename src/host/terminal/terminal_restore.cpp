@@ -1,0 +1,84 @@
+#include "host/terminal/terminal_restore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int highest_signal = 64;
+
+// Plain static storage: the signal path may not allocate.
+struct RestoreState {
+    int tty_fd = -1;
+    termios shell_modes{};
+    char sequence[1024] = {};
+    std::size_t sequence_length = 0;
+};
+RestoreState state;
+std::atomic<bool> armed{false};
+struct sigaction previous_actions[highest_signal + 1];
+
+void restore_now() {
+    if (!armed.exchange(false)) return;
+    std::size_t written = 0;
+    while (written < state.sequence_length) {
+        const ssize_t n = ::write(state.tty_fd, state.sequence + written, state.sequence_length - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::tcsetattr(state.tty_fd, TCSADRAIN, &state.shell_modes);
+}
+
+// Gives the terminal back, then lets the signal do what it would have done without us
+// (terminate, dump core, or run a handler that was there before, such as a sanitizer's).
+void on_leaving_signal(int signal_number) {
+    const int saved_errno = errno;
+    restore_now();
+    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    ::raise(signal_number);
+    errno = saved_errno;
+}
+
+void restore_at_exit() { restore_now(); }
+
+}  // namespace
+
+void install_terminal_restore_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (const int signal_number : handled_signals) {
+        struct sigaction current {};
+        ::sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
+        previous_actions[signal_number] = current;
+        struct sigaction action {};
+        action.sa_handler = on_leaving_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal_number, &action, nullptr);
+    }
+    std::atexit(restore_at_exit);
+}
+
+void arm_terminal_restore(int tty_fd, const termios& shell_modes, std::string_view restore_sequence) {
+    armed = false;
+    state.tty_fd = tty_fd;
+    state.shell_modes = shell_modes;
+    state.sequence_length = std::min(restore_sequence.size(), sizeof state.sequence);
+    std::memcpy(state.sequence, restore_sequence.data(), state.sequence_length);
+    armed = true;
+}
+
+void disarm_terminal_restore() { armed = false; }
+
+}  // namespace host

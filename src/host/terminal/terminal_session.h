@@ -1,0 +1,67 @@
+// A full-screen curses session on the controlling terminal (/dev/tty), so that standard output
+// stays the program's own even when it is redirected. The session sets the terminal up for
+// the simulated PC (raw keys, no echo, the colour scheme the terminal allows, a short Esc
+// delay) and gives it back as it found it, on every way out.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/text/cp437.h"
+#include "host/terminal/terminal_colours.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_painter.h"
+
+namespace host {
+
+struct TerminalInput {
+    std::vector<BiosKeystroke> keys;
+    bool resized = false;
+};
+
+class TerminalSession {
+public:
+    // The session, or why there can be none (no controlling terminal, unknown terminal type).
+    static std::variant<std::unique_ptr<TerminalSession>, std::string> start();
+
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    ColourScheme colour_scheme() const { return scheme_; }
+    GlyphSet glyphs() const { return glyphs_; }
+    TerminalPainter& painter() { return painter_; }
+
+    // The keys that have arrived, without waiting (an Esc alone costs the short Esc delay).
+    TerminalInput read_input();
+
+    // Sleeps until input arrives, `limit` has passed (none: no limit) or a signal such as a
+    // resize comes.
+    void wait_for_input(std::optional<std::chrono::nanoseconds> limit);
+
+    void ring_bell();
+
+    // Leaves full-screen mode, then writes `text` onto the terminal's normal screen.
+    void end(std::string_view text);
+
+private:
+    struct Handles;
+    TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs);
+
+    std::unique_ptr<Handles> handles_;
+    ColourScheme scheme_;
+    GlyphSet glyphs_;
+    TerminalPainter painter_;
+    bool ended_ = false;
+};
+
+// Rings the bell of the controlling terminal when no session runs (an abort beeps before the
+// screen is ever drawn). Does nothing without a terminal.
+void ring_terminal_bell();
+
+}  // namespace host
