@@ -93,3 +93,74 @@ TEST(TerminalKeys, KeysThePcCannotTypeGiveNoKeystroke) {
 }
 
 }  // namespace
+
+namespace {
+
+using host::RawKey;
+using host::TerminalEvent;
+using Kind = TerminalEvent::Kind;
+
+constexpr int alt_up_code = 0x3000;
+
+std::vector<TerminalEvent> events_for(std::vector<RawKey> keys) {
+    std::vector<host::ScrollKeyCode> scroll_keys = host::standard_scroll_key_codes();
+    scroll_keys.push_back({alt_up_code, -1, false});
+    return host::terminal_events_for(keys, scroll_keys);
+}
+
+RawKey character(std::uint32_t c) { return {false, c}; }
+RawKey code(int key) { return {true, static_cast<std::uint32_t>(key)}; }
+
+TEST(TerminalEvents, AltDigitsAndEscDigitsAreTheFunctionKeys) {
+    for (int digit = 0; digit <= 9; ++digit) {
+        SCOPED_TRACE(digit);
+        const auto events = events_for({character(0x1B), character('0' + static_cast<std::uint32_t>(digit))});
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, Kind::keystroke);
+        const int f = digit == 0 ? 10 : digit;
+        EXPECT_EQ(events[0].keystroke, (BiosKeystroke{0, static_cast<std::uint8_t>(0x3B + f - 1)}));
+    }
+    // An Esc on its own, or before anything but a digit, stays Esc.
+    const auto alone = events_for({character(0x1B)});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].keystroke, (BiosKeystroke{0x1B, 0x01}));
+    const auto before_letter = events_for({character(0x1B), character('a')});
+    ASSERT_EQ(before_letter.size(), 2u);
+    EXPECT_EQ(before_letter[0].keystroke, (BiosKeystroke{0x1B, 0x01}));
+    EXPECT_EQ(before_letter[1].keystroke, (BiosKeystroke{'a', 0x1E}));
+}
+
+TEST(TerminalEvents, QuitAndScrollKeysNeverReachTheProgram) {
+    struct Case {
+        const char* name;
+        std::vector<RawKey> keys;
+        TerminalEvent expected;
+    };
+    const Case cases[] = {
+        {"Ctrl-\\", {character(0x1C)}, {Kind::quit}},
+        {"F12", {code(KEY_F(12))}, {Kind::quit}},
+        {"Shift-Up", {code(KEY_SR)}, {Kind::scroll, {}, -1, false}},
+        {"Shift-Down", {code(KEY_SF)}, {Kind::scroll, {}, 1, false}},
+        {"Shift-PgUp", {code(KEY_SPREVIOUS)}, {Kind::scroll, {}, -1, true}},
+        {"Shift-PgDn", {code(KEY_SNEXT)}, {Kind::scroll, {}, 1, true}},
+        {"Alt-Up as the terminal names it", {code(alt_up_code)}, {Kind::scroll, {}, -1, false}},
+        {"Alt-Down as Esc Down", {character(0x1B), code(KEY_DOWN)}, {Kind::scroll, {}, 1, false}},
+        {"Alt-PgUp as Esc PgUp", {character(0x1B), code(KEY_PPAGE)}, {Kind::scroll, {}, -1, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto events = events_for(c.keys);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, c.expected.kind);
+        EXPECT_EQ(events[0].direction, c.expected.direction);
+        EXPECT_EQ(events[0].by_page, c.expected.by_page);
+    }
+    // Ctrl-C stays the program's key, and order is kept around the host's keys.
+    const auto mixed = events_for({character(0x03), code(KEY_SF), code(KEY_UP)});
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(mixed[0].keystroke, (BiosKeystroke{0x03, 0x2E}));
+    EXPECT_EQ(mixed[1].kind, Kind::scroll);
+    EXPECT_EQ(mixed[2].keystroke, (BiosKeystroke{0, 0x48}));
+}
+
+}  // namespace

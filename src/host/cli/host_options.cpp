@@ -81,6 +81,8 @@ constexpr std::array option_specs{
     OptionSpec{"screen-format", "text, cells or ansi", false, apply_screen_format},
     OptionSpec{"help", "", true, set_flag<&HostOptions::help>},
     OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
+    // The live terminal's look.
+    OptionSpec{"no-blink", "", true, set_flag<&HostOptions::no_blink>},
 };
 
 std::string accepted_option_names() {

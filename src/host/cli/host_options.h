@@ -27,6 +27,8 @@ struct HostOptions {
     std::vector<std::string> extra_environment;  // "NAME=VALUE", in the order given
     ScreenFormat screen_format = ScreenFormat::text;
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
+    // The live terminal's look.
+    bool no_blink = false;  // blinking text is drawn steady
 };
 
 struct UsageError {

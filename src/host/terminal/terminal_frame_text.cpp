@@ -44,14 +44,13 @@ void append_sgr(std::string& out, ColourScheme scheme, const CellLook& look) {
     out += 'm';
 }
 
-}  // namespace
-
-std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs) {
+std::string frame_text_rows(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs, bool blinking,
+                            bool above_cursor) {
     if (!screen.text_mode || screen.columns <= 0) return {};
     const auto columns = static_cast<std::size_t>(screen.columns);
     const int available_rows = static_cast<int>(std::min<std::size_t>(
         static_cast<std::size_t>(std::max(screen.rows, 0)), screen.cells.size() / (2 * columns)));
-    const int cursor_row = screen.cursor_row >= 0 ? screen.cursor_row : available_rows;
+    const int cursor_row = above_cursor && screen.cursor_row >= 0 ? screen.cursor_row : available_rows;
     int rows = std::min(cursor_row, available_rows);
 
     const auto cell = [&](int row, std::size_t column) {
@@ -72,7 +71,8 @@ std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme s
         std::optional<CellLook> current;
         for (std::size_t column = 0; column < columns; ++column) {
             const auto c = cell(row, column);
-            const CellLook look = cell_look(scheme, c[1], monochrome_mode);
+            CellLook look = cell_look(scheme, c[1], monochrome_mode);
+            if (!blinking) look.blink = false;
             if (look != current) {
                 append_sgr(out, scheme, look);
                 current = look;
@@ -87,6 +87,16 @@ std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme s
         out += "\x1b[0m\n";
     }
     return out;
+}
+
+}  // namespace
+
+std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs, bool blinking) {
+    return frame_text_rows(screen, scheme, glyphs, blinking, true);
+}
+
+std::string frame_text_whole(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs, bool blinking) {
+    return frame_text_rows(screen, scheme, glyphs, blinking, false);
 }
 
 }  // namespace host

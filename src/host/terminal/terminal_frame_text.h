@@ -14,7 +14,10 @@ namespace host {
 
 // The rows above the cursor (the rows the program's standard output would follow), without
 // trailing rows that show nothing; each row is reset to plain colours and ends with a newline.
-// A graphics screen gives no text.
-std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs);
+// A graphics screen gives no text. Without `blinking`, blinking cells are drawn steady.
+std::string frame_text_above_cursor(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs, bool blinking);
+
+// The same for every row of the screen (the run was ended by the quit key).
+std::string frame_text_whole(const pc::ScreenView& screen, ColourScheme scheme, GlyphSet glyphs, bool blinking);
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_keys.h"
 
 #include <curses.h>
+#include <term.h>
 
 #include <array>
 #include <string_view>
@@ -60,14 +61,14 @@ std::optional<BiosKeystroke> keystroke_for_function_key(int n) {
 std::optional<BiosKeystroke> keystroke_for_key_code(int key) {
     if (key >= KEY_F(1) && key <= KEY_F(63)) return keystroke_for_function_key(key - KEY_F0);
     switch (key) {
-    case KEY_UP: case KEY_SR: return extended(0x48);
-    case KEY_DOWN: case KEY_SF: return extended(0x50);
+    case KEY_UP: return extended(0x48);
+    case KEY_DOWN: return extended(0x50);
     case KEY_LEFT: case KEY_SLEFT: return extended(0x4B);
     case KEY_RIGHT: case KEY_SRIGHT: return extended(0x4D);
     case KEY_HOME: case KEY_SHOME: case KEY_A1: return extended(0x47);
     case KEY_END: case KEY_SEND: case KEY_C1: return extended(0x4F);
-    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return extended(0x49);
-    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return extended(0x51);
+    case KEY_PPAGE: case KEY_A3: return extended(0x49);
+    case KEY_NPAGE: case KEY_C3: return extended(0x51);
     case KEY_IC: case KEY_SIC: return extended(0x52);
     case KEY_DC: case KEY_SDC: return extended(0x53);
     case KEY_BTAB: return extended(scan_tab);
@@ -94,14 +95,104 @@ constexpr KeySequence common_sequences[] = {
     {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
     {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)}, {"\033[[D", KEY_F(4)},
     {"\033[[E", KEY_F(5)},  {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)},
-    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[24~", KEY_F(12)},
+    // Shift with the cursor keys, for the view's scroll keys.
+    {"\033[1;2A", KEY_SR}, {"\033[1;2B", KEY_SF}, {"\033[5;2~", KEY_SPREVIOUS}, {"\033[6;2~", KEY_SNEXT},
 };
+
+// Codes of our own for the Alt-cursor keys where the terminal description has none; curses
+// gives the keys it learns from terminfo codes just above KEY_MAX.
+constexpr int first_private_key_code = KEY_MAX + 0x400;
+
+struct AltScrollKey {
+    const char* capability;  // terminfo's extended name
+    const char* sequence;    // what xterm and its followers send
+    int direction;
+    bool by_page;
+};
+
+constexpr AltScrollKey alt_scroll_keys[] = {
+    {"kUP3", "\033[1;3A", -1, false},
+    {"kDN3", "\033[1;3B", 1, false},
+    {"kPRV3", "\033[5;3~", -1, true},
+    {"kNXT3", "\033[6;3~", 1, true},
+};
+
+constexpr std::uint32_t ctrl_backslash = 0x1C;
+
+std::optional<TerminalEvent> scroll_event_for(int code, std::span<const ScrollKeyCode> scroll_keys) {
+    for (const ScrollKeyCode& entry : scroll_keys) {
+        if (entry.code == code) return TerminalEvent{TerminalEvent::Kind::scroll, {}, entry.direction, entry.by_page};
+    }
+    return std::nullopt;
+}
+
+bool is_digit(const RawKey& key) { return !key.is_key_code && key.key >= '0' && key.key <= '9'; }
 
 }  // namespace
 
 std::optional<BiosKeystroke> bios_keystroke_for(bool is_key_code, std::uint32_t key) {
     if (is_key_code) return keystroke_for_key_code(static_cast<int>(key));
     return keystroke_for_character(key);
+}
+
+std::vector<ScrollKeyCode> standard_scroll_key_codes() {
+    return {{KEY_SR, -1, false}, {KEY_SF, 1, false}, {KEY_SPREVIOUS, -1, true}, {KEY_SNEXT, 1, true}};
+}
+
+std::vector<TerminalEvent> terminal_events_for(std::span<const RawKey> keys, std::span<const ScrollKeyCode> scroll_keys) {
+    std::vector<TerminalEvent> events;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const RawKey key = keys[i];
+        // Terminals send Alt-x as Esc then x: Alt-1..Alt-9 and Alt-0 are F1..F10, and an
+        // Esc before a scroll key's plain form (rxvt's Alt-Up) scrolls too.
+        if (!key.is_key_code && key.key == 0x1B && i + 1 < keys.size()) {
+            const RawKey next = keys[i + 1];
+            if (is_digit(next)) {
+                const int number = next.key == '0' ? 10 : static_cast<int>(next.key - '0');
+                events.push_back({TerminalEvent::Kind::keystroke, extended(static_cast<std::uint8_t>(scan_f1 + number - 1))});
+                ++i;
+                continue;
+            }
+            if (next.is_key_code && (next.key == KEY_UP || next.key == KEY_DOWN || next.key == KEY_PPAGE || next.key == KEY_NPAGE)) {
+                const bool down = next.key == KEY_DOWN || next.key == KEY_NPAGE;
+                const bool by_page = next.key == KEY_PPAGE || next.key == KEY_NPAGE;
+                events.push_back({TerminalEvent::Kind::scroll, {}, down ? 1 : -1, by_page});
+                ++i;
+                continue;
+            }
+        }
+        if ((!key.is_key_code && key.key == ctrl_backslash) || (key.is_key_code && key.key == static_cast<std::uint32_t>(KEY_F(12)))) {
+            events.push_back({TerminalEvent::Kind::quit});
+            continue;
+        }
+        if (key.is_key_code) {
+            if (auto scroll = scroll_event_for(static_cast<int>(key.key), scroll_keys)) {
+                events.push_back(*scroll);
+                continue;
+            }
+        }
+        if (const auto keystroke = bios_keystroke_for(key.is_key_code, key.key)) {
+            events.push_back({TerminalEvent::Kind::keystroke, *keystroke});
+        }
+    }
+    return events;
+}
+
+std::vector<ScrollKeyCode> learn_scroll_key_codes() {
+    std::vector<ScrollKeyCode> codes = standard_scroll_key_codes();
+    int private_code = first_private_key_code;
+    for (const AltScrollKey& entry : alt_scroll_keys) {
+        const char* described = tigetstr(entry.capability);
+        if (described && described != reinterpret_cast<const char*>(-1)) {
+            const int code = key_defined(described);
+            if (code > 0) codes.push_back({code, entry.direction, entry.by_page});
+        }
+        int code = key_defined(entry.sequence);
+        if (code <= 0 && define_key(entry.sequence, private_code) == OK) code = private_code++;
+        if (code > 0) codes.push_back({code, entry.direction, entry.by_page});
+    }
+    return codes;
 }
 
 void add_missing_key_sequences() {

@@ -18,13 +18,15 @@
 namespace host {
 namespace {
 
-// The BIOS keyboard buffer's head pointer (0040:001A) moves each time the program takes a key.
+// The BIOS keyboard buffer's head pointer (0040:001A) moves each time the program takes a key;
+// the tail (0040:001C) moves when one is put in. Equal, the buffer is empty.
 constexpr std::uint32_t keyboard_head_address = 0x41A;
+constexpr std::uint32_t keyboard_tail_address = 0x41C;
 
 class LiveHost final : public pc::HostPort {
 public:
-    LiveHost(const KeyScript& script, std::optional<pc::DateTime> clock_start)
-        : clock_(clock_start), script_(script.begin(), script.end()),
+    LiveHost(const KeyScript& script, std::optional<pc::DateTime> clock_start, bool blinking)
+        : clock_(clock_start), script_(script.begin(), script.end()), blinking_(blinking),
           stdout_is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
     void keyboard_idle(pc::Machine& machine) override;
@@ -41,10 +43,13 @@ private:
     bool type_terminal_keys(pc::Machine& machine);
     void take_terminal_input(pc::Machine& machine);
     bool program_took_a_key(const pc::Machine& machine);
+    void paint(pc::Machine& machine);
+    [[noreturn]] void quit(pc::Machine& machine);
     void write_program_output();
 
     LiveClock clock_;
     std::deque<ScriptStep> script_;
+    bool blinking_;
     std::deque<BiosKeystroke> typed_;
     std::unique_ptr<TerminalSession> session_;
     // Standard output bound for the terminal waits for the end, below the last screen.
@@ -52,12 +57,14 @@ private:
     bool stdout_is_terminal_;
     bool tone_on_ = false;
     int empty_polls_ = 0;
+    // A key went to the program and no frame has shown its answer yet (so at first).
+    bool awaiting_answer_frame_ = true;
     std::uint16_t last_buffer_head_ = 0;
 };
 
 TerminalSession& LiveHost::session_for(pc::Machine& machine) {
     if (!session_) {
-        auto started = TerminalSession::start();
+        auto started = TerminalSession::start(blinking_);
         if (auto* reason = std::get_if<std::string>(&started)) show_first_screen_without_terminal(machine, *reason);
         session_ = std::move(std::get<std::unique_ptr<TerminalSession>>(started));
     }
@@ -94,6 +101,7 @@ bool LiveHost::type_script_key(pc::Machine& machine) {
                 return false;
             }
             script_.pop_front();
+            awaiting_answer_frame_ = true;
             return true;
         }
         if (step.kind == ScriptStep::Kind::advance_clock) clock_.advance(std::chrono::seconds(step.seconds));
@@ -103,24 +111,63 @@ bool LiveHost::type_script_key(pc::Machine& machine) {
 }
 
 // Keys typed on the terminal go into the BIOS buffer as the keyboard interrupt would put them
-// there; what does not fit waits for room.
+// there. With the whole screen in view they go at once, and what does not fit waits for room.
+// With part of it in view they go one at a time, each after the frame that answers the one
+// before, and only when the user has seen everything that answer changed: otherwise the key
+// shows it instead and is dropped, with the keys typed after it. While only the notice
+// shows, keys are dropped.
 bool LiveHost::type_terminal_keys(pc::Machine& machine) {
-    if (!script_.empty()) return false;
+    if (!script_.empty() || typed_.empty()) return false;
+    TerminalPainter& painter = session_->painter();
+    switch (painter.key_passage()) {
+    case TerminalPainter::KeyPassage::none:
+        typed_.clear();
+        return false;
+    case TerminalPainter::KeyPassage::one_per_frame: {
+        const bool buffer_empty =
+            machine.memory().word(keyboard_head_address) == machine.memory().word(keyboard_tail_address);
+        if (awaiting_answer_frame_ || !buffer_empty) return false;
+        if (!painter.admit_key()) {
+            typed_.clear();
+            paint(machine);
+            return false;
+        }
+        if (!machine.push_key(typed_.front().character, typed_.front().scan)) return false;
+        typed_.pop_front();
+        awaiting_answer_frame_ = true;
+        return true;
+    }
+    case TerminalPainter::KeyPassage::all: break;
+    }
     bool typed_any = false;
     while (!typed_.empty() && machine.push_key(typed_.front().character, typed_.front().scan)) {
         typed_.pop_front();
         typed_any = true;
     }
+    if (typed_any) awaiting_answer_frame_ = true;
     return typed_any;
 }
 
 void LiveHost::take_terminal_input(pc::Machine& machine) {
     TerminalInput input = session_->read_input();
-    typed_.insert(typed_.end(), input.keys.begin(), input.keys.end());
-    if (input.resized) {
-        session_->painter().invalidate();
-        session_->painter().paint(machine.screen());
+    bool scrolled = false;
+    for (const TerminalEvent& event : input.events) {
+        switch (event.kind) {
+        case TerminalEvent::Kind::quit: quit(machine);
+        case TerminalEvent::Kind::scroll:
+            session_->painter().scroll_view(event.direction, event.by_page);
+            scrolled = true;
+            break;
+        case TerminalEvent::Kind::keystroke: typed_.push_back(event.keystroke); break;
+        }
     }
+    if (input.resized) session_->painter().invalidate();
+    if (input.resized || scrolled) paint(machine);
+}
+
+void LiveHost::paint(pc::Machine& machine) {
+    session_->painter().paint(machine.screen(), awaiting_answer_frame_);
+    awaiting_answer_frame_ = false;
 }
 
 // The program polls the keyboard in a loop that redraws the clock line. The first empty poll
@@ -136,7 +183,8 @@ void LiveHost::keyboard_idle(pc::Machine& machine) {
     if (++empty_polls_ == 1) return;
     TerminalSession& session = session_for(machine);
     if (type_script_key(machine)) return;
-    session.painter().paint(machine.screen());
+    paint(machine);
+    if (type_terminal_keys(machine)) return;
     session.wait_for_input(clock_.until_next_second());
     take_terminal_input(machine);
     type_terminal_keys(machine);
@@ -148,7 +196,8 @@ void LiveHost::keyboard_block(pc::Machine& machine) {
         if (type_script_key(machine)) return;
         take_terminal_input(machine);
         if (type_terminal_keys(machine)) return;
-        session.painter().paint(machine.screen());
+        paint(machine);
+        if (type_terminal_keys(machine)) return;
         session.wait_for_input(std::nullopt);
     }
 }
@@ -184,17 +233,27 @@ void LiveHost::write_program_output() {
 // The last frame stays on the terminal's normal screen, with the program's output below it.
 void LiveHost::exit(pc::Machine& machine, int code) {
     if (session_) {
-        session_->end(frame_text_above_cursor(machine.screen(), session_->colour_scheme(), session_->glyphs()));
+        session_->end(frame_text_above_cursor(machine.screen(), session_->colour_scheme(), session_->glyphs(),
+                                              session_->blinking()));
     }
     write_program_output();
     std::fflush(nullptr);
     std::_Exit(code);
 }
 
+// The quit key ends the run at once, successfully: the user chose to leave. The whole last
+// screen stays on the terminal, with what the program wrote so far below it.
+void LiveHost::quit(pc::Machine& machine) {
+    session_->end(frame_text_whole(machine.screen(), session_->colour_scheme(), session_->glyphs(), session_->blinking()));
+    write_program_output();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 void run_live(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry) {
-    LiveHost host(options.keys, config.fixed_time);
+    LiveHost host(options.keys, config.fixed_time, !options.no_blink);
     pc::Machine machine(config, host);
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);

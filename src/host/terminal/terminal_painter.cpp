@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "host/text/cp437.h"
@@ -13,6 +13,10 @@ namespace {
 // Outside the range of character and attribute bytes: a cell marked so is drawn next time.
 constexpr std::uint32_t never_drawn = 0xFFFFFFFF;
 
+// The most cells a change at rest may touch to give its colours to the terminal's normal
+// state: a clock's changed digits, not a redrawn window.
+constexpr std::size_t most_cells_changed_at_rest = 8;
+
 attr_t video_attributes(const CellLook& look) {
     attr_t attributes = A_NORMAL;
     if (look.bold) attributes |= A_BOLD;
@@ -22,109 +26,222 @@ attr_t video_attributes(const CellLook& look) {
     return attributes;
 }
 
+bool uses_colour_pairs_only(ColourScheme scheme) {
+    return scheme != ColourScheme::monochrome && scheme != ColourScheme::eight_with_bold;
+}
+
+bool is_monochrome_mode(const pc::ScreenView& screen) { return screen.mode == 2 || screen.mode == 7; }
+
+void draw_text(int line, int column, const std::string& text, attr_t attributes, int pair) {
+    attr_set(attributes, static_cast<short>(pair), nullptr);
+    mvaddnstr(line, column, text.c_str(), static_cast<int>(text.size()));
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
 }  // namespace
 
-TerminalPainter::TerminalPainter(ColourScheme scheme, GlyphSet glyphs) : scheme_(scheme), glyphs_(glyphs) {}
+TerminalPainter::TerminalPainter(ColourScheme scheme, GlyphSet glyphs, bool blinking)
+    : scheme_(scheme), glyphs_(glyphs), blinking_(blinking) {}
 
 void TerminalPainter::invalidate() {
     shown_.clear();
-    notice_shown_ = false;
+    layout_drawn_ = false;
 }
 
-void TerminalPainter::paint(const pc::ScreenView& screen) {
-    if (!screen.text_mode) {
+TerminalPainter::KeyPassage TerminalPainter::key_passage() const {
+    if (!layout_drawn_) return KeyPassage::one_per_frame;  // nothing shown yet: keys wait for it
+    switch (layout_.kind) {
+    case TerminalLayout::Kind::whole: return KeyPassage::all;
+    case TerminalLayout::Kind::part: return KeyPassage::one_per_frame;
+    case TerminalLayout::Kind::notice: break;
+    }
+    return KeyPassage::none;
+}
+
+void TerminalPainter::scroll_view(int direction, bool by_page) {
+    if (layout_.kind != TerminalLayout::Kind::part) return;
+    const int rows = by_page ? std::max(layout_.view_rows - 1, 1) : 1;
+    follower_.scroll_by(direction * rows);
+}
+
+void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
+    const auto cell_count = static_cast<std::size_t>(std::max(screen.rows, 0)) *
+                            static_cast<std::size_t>(std::max(screen.columns, 0));
+    if (!screen.text_mode || cell_count == 0 || cell_count * 2 > screen.cells.size()) {
         // A graphics mode has no text to show; the program only meets one at start-up, where
         // it refuses to run.
-        if (!shown_.empty() || notice_shown_) {
+        if (layout_drawn_) {
             erase();
             invalidate();
         }
         show_cursor(false);
-    } else if (LINES < screen.rows || COLS < screen.columns) {
-        paint_size_notice(screen);
     } else {
-        paint_cells(screen);
-        place_cursor(screen);
+        const TerminalLayout layout = layout_for(LINES, COLS, screen.rows, screen.columns);
+        if (!layout_drawn_ || layout != layout_) {
+            erase();
+            shown_.clear();
+            shown_extra_line_.clear();
+            layout_ = layout;
+            layout_drawn_ = true;
+        }
+        follower_.set_sizes(screen.rows, layout_.kind == TerminalLayout::Kind::part ? layout_.view_rows : screen.rows);
+        follow(screen, answers_key);
+        choose_rest_attribute(screen, answers_key);
+        if (layout_.kind == TerminalLayout::Kind::notice) {
+            paint_size_notice(screen);
+        } else {
+            paint_cells(screen);
+            paint_extra_line(screen);
+            place_cursor(screen);
+        }
     }
     wnoutrefresh(stdscr);
     doupdate();
 }
 
-void TerminalPainter::paint_cells(const pc::ScreenView& screen) {
-    const bool monochrome_mode = screen.mode == 2 || screen.mode == 7;
-    const auto cell_count = static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns);
-    if (cell_count * 2 > screen.cells.size()) return;
-    if (notice_shown_ || shown_rows_ != screen.rows || shown_columns_ != screen.columns ||
-        shown_monochrome_ != monochrome_mode || shown_.size() != cell_count) {
-        erase();
-        shown_.assign(cell_count, never_drawn);
-        shown_rows_ = screen.rows;
-        shown_columns_ = screen.columns;
-        shown_monochrome_ = monochrome_mode;
-        notice_shown_ = false;
+int TerminalPainter::plain_pair() const { return cell_look(scheme_, 0x07, false).pair; }
+
+void TerminalPainter::follow(const pc::ScreenView& screen, bool answers_key) {
+    const auto columns = static_cast<std::size_t>(screen.columns);
+    const std::size_t cell_count = static_cast<std::size_t>(screen.rows) * columns;
+    if (last_frame_.size() != cell_count || last_frame_columns_ != screen.columns) {
+        last_frame_.assign(cell_count, never_drawn);
+        last_frame_columns_ = screen.columns;
     }
-    for (int row = 0; row < screen.rows; ++row) {
-        for (int column = 0; column < screen.columns; ++column) {
-            const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.columns) +
-                                      static_cast<std::size_t>(column);
+    std::vector<bool> changed(static_cast<std::size_t>(screen.rows), false);
+    changed_cells_.clear();
+    for (std::size_t index = 0; index < cell_count; ++index) {
+        const auto cell = static_cast<std::uint32_t>(screen.cells[index * 2 + 1] << 8 | screen.cells[index * 2]);
+        if (last_frame_[index] == cell) continue;
+        last_frame_[index] = cell;
+        changed[index / columns] = true;
+        changed_cells_.push_back(index);
+    }
+    follower_.follow(changed, screen.cursor_visible ? screen.cursor_row : -1, answers_key);
+}
+
+void TerminalPainter::paint_cells(const pc::ScreenView& screen) {
+    const bool monochrome_mode = is_monochrome_mode(screen);
+    const auto columns = static_cast<std::size_t>(screen.columns);
+    const std::size_t cell_count = static_cast<std::size_t>(screen.rows) * columns;
+    const int top = follower_.top();
+    if (shown_.size() != cell_count || shown_monochrome_ != monochrome_mode || shown_top_ != top) {
+        shown_.assign(cell_count, never_drawn);
+        shown_monochrome_ = monochrome_mode;
+        shown_top_ = top;
+    }
+    const int last_row = std::min(screen.rows, top + layout_.view_rows);
+    for (int row = top; row < last_row; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::size_t index = static_cast<std::size_t>(row) * columns + column;
             const std::uint8_t character = screen.cells[index * 2];
             const std::uint8_t attribute = screen.cells[index * 2 + 1];
             const auto cell = static_cast<std::uint32_t>(attribute << 8 | character);
             if (shown_[index] == cell) continue;
             shown_[index] = cell;
 
-            const CellLook look = cell_look(scheme_, attribute, monochrome_mode);
+            CellLook look = cell_look(scheme_, attribute, monochrome_mode);
+            if (!blinking_) look.blink = false;
+            if (attribute == rest_attribute_ && !monochrome_mode) look.pair = 0;
             const std::uint8_t glyph = look.hidden ? 0x20 : character;
+            const int line = layout_.top + row - top;
+            const int at = layout_.left + static_cast<int>(column);
             if (glyphs_ == GlyphSet::unicode) {
                 const wchar_t text[2] = {static_cast<wchar_t>(cp437_unicode[glyph]), L'\0'};
                 cchar_t drawn;
                 setcchar(&drawn, text, video_attributes(look), static_cast<short>(look.pair), nullptr);
-                mvadd_wch(row, column, &drawn);
+                mvadd_wch(line, at, &drawn);
             } else {
                 const char line_drawing = cp437_to_vt100_line_drawing(glyph);
                 const chtype shape = line_drawing != 0 ? NCURSES_ACS(line_drawing)
                                                        : static_cast<unsigned char>(cp437_to_ascii(glyph));
-                mvaddch(row, column, shape | video_attributes(look) | COLOR_PAIR(look.pair));
+                mvaddch(line, at, shape | video_attributes(look) | COLOR_PAIR(look.pair));
             }
         }
     }
 }
 
-void TerminalPainter::paint_size_notice(const pc::ScreenView& screen) {
-    if (!notice_shown_) {
-        erase();
-        shown_.clear();
-        notice_shown_ = true;
+// A partial view's status line (black on light grey, or reverse video), or the quiet key
+// hint under a whole screen (dark grey, or dim).
+void TerminalPainter::paint_extra_line(const pc::ScreenView& screen) {
+    if (layout_.extra_line < 0) return;
+    const bool status = layout_.kind == TerminalLayout::Kind::part;
+    const std::string text = status ? view_status_text(follower_.top(), layout_.view_rows, screen.rows, screen.columns)
+                                    : key_hint_text(screen.columns);
+    if (text == shown_extra_line_) return;
+    shown_extra_line_ = text;
+    const int left = layout_.left + (status ? 0 : (screen.columns - static_cast<int>(text.size())) / 2);
+    if (status) {
+        const CellLook look = cell_look(scheme_, 0x70, false);
+        draw_text(layout_.extra_line, left, text, video_attributes(look), look.pair);
+    } else if (scheme_ == ColourScheme::monochrome) {
+        draw_text(layout_.extra_line, left, text, A_DIM, plain_pair());
+    } else {
+        const CellLook look = cell_look(scheme_, 0x08, false);
+        draw_text(layout_.extra_line, left, text, video_attributes(look), look.pair);
     }
-    char lines[3][96];
-    std::snprintf(lines[0], sizeof lines[0], "VANTRIL needs a terminal of %d x %d.", screen.columns, screen.rows);
-    std::snprintf(lines[1], sizeof lines[1], "This one is %d x %d.", COLS, LINES);
-    std::snprintf(lines[2], sizeof lines[2], "Please enlarge it; the program goes on meanwhile.");
-    const int top = LINES > 3 ? (LINES - 3) / 2 : 0;
-    for (int i = 0; i < 3 && top + i < LINES; ++i) {
-        const std::string_view text = lines[i];
-        const int width = static_cast<int>(text.size());
-        const int left = COLS > width ? (COLS - width) / 2 : 0;
-        move(top + i, 0);
-        clrtoeol();
-        mvaddnstr(top + i, left, text.data(), COLS - left);
+}
+
+void TerminalPainter::paint_size_notice(const pc::ScreenView& screen) {
+    const std::vector<std::string> lines = size_notice_lines(LINES, COLS, screen.rows, screen.columns);
+    std::string joined;
+    for (const std::string& line : lines) joined += line + '\n';
+    if (joined != shown_extra_line_) {
+        erase();
+        shown_extra_line_ = joined;
+        const int top = std::max((LINES - static_cast<int>(lines.size())) / 2, 0);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int left = std::max((COLS - static_cast<int>(lines[i].size())) / 2, 0);
+            draw_text(top + static_cast<int>(i), left, lines[i], A_NORMAL, plain_pair());
+        }
     }
     show_cursor(false);
 }
 
 void TerminalPainter::place_cursor(const pc::ScreenView& screen) {
-    const bool on_screen = screen.cursor_row >= 0 && screen.cursor_row < screen.rows &&
-                           screen.cursor_col >= 0 && screen.cursor_col < screen.columns;
-    const bool visible = screen.cursor_visible && on_screen;
+    const int top = follower_.top();
+    const bool in_view = screen.cursor_row >= top && screen.cursor_row < top + layout_.view_rows &&
+                         screen.cursor_row < screen.rows && screen.cursor_col >= 0 &&
+                         screen.cursor_col < screen.columns;
+    const bool visible = screen.cursor_visible && in_view;
     show_cursor(visible);
-    if (visible) move(screen.cursor_row, screen.cursor_col);
+    if (visible) move(layout_.top + screen.cursor_row - top, layout_.left + screen.cursor_col);
 }
 
 void TerminalPainter::show_cursor(bool visible) {
+    // A hidden cursor need not be put back after each update.
+    leaveok(stdscr, visible ? FALSE : TRUE);
     const int state = visible ? 1 : 0;
     if (state == cursor_state_) return;
     curs_set(state);
     cursor_state_ = state;
+}
+
+// Curses returns the terminal to its normal colours after every update, so a ticking clock
+// would cost a colour change there and back each second. The attribute of a small change at
+// rest becomes the normal colours (colour pair 0) instead, and its cells are drawn in pair 0:
+// the next ticks send only the cursor move and the digits.
+void TerminalPainter::choose_rest_attribute(const pc::ScreenView& screen, bool answers_key) {
+    if (!uses_colour_pairs_only(scheme_) || is_monochrome_mode(screen) || answers_key || changed_cells_.empty() ||
+        changed_cells_.size() > most_cells_changed_at_rest) {
+        return;
+    }
+    const std::uint8_t attribute = screen.cells[changed_cells_.front() * 2 + 1];
+    for (const std::size_t index : changed_cells_) {
+        if (screen.cells[index * 2 + 1] != attribute) return;
+    }
+    // Erased cells (the margins around a centred screen) show pair 0's background: black, as
+    // the PC's own border.
+    const bool black_background = (attribute & 0x70) == 0;
+    const CellLook look = cell_look(scheme_, attribute, false);
+    if (attribute == rest_attribute_ || !black_background || look.pair == 0 || (look.blink && blinking_)) return;
+    const ColourPair colours = colour_pair(scheme_, look.pair - 1);
+    if (assume_default_colors(colours.foreground, colours.background) != OK) return;
+    for (std::uint32_t& cell : shown_) {
+        const int shown_attribute = static_cast<int>((cell >> 8) & 0xFF);
+        if (cell != never_drawn && (shown_attribute == attribute || shown_attribute == rest_attribute_)) cell = never_drawn;
+    }
+    rest_attribute_ = attribute;
 }
 
 }  // namespace host

@@ -1,44 +1,78 @@
 // Draws the simulated screen in the curses session: only the cells that changed since the
 // last frame are handed to curses (which in turn sends only what the terminal lacks), the
-// cursor is shown where and when the program shows it, and a terminal too small for the
-// screen gets a notice instead, until it is enlarged.
+// cursor is shown where and when the program shows it. A terminal larger than the screen
+// shows it centred with a hint line of the host keys; a shorter one shows part of it with a
+// status line, following the program (see ViewFollower); a smaller one shows a notice.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/text/cp437.h"
 #include "host/terminal/terminal_colours.h"
+#include "host/terminal/terminal_view.h"
 #include "platform/machine.h"
 
 namespace host {
 
 class TerminalPainter {
 public:
-    TerminalPainter(ColourScheme scheme, GlyphSet glyphs);
+    TerminalPainter(ColourScheme scheme, GlyphSet glyphs, bool blinking);
 
-    // Brings the terminal up to date with `screen` and flushes the output.
-    void paint(const pc::ScreenView& screen);
+    // Brings the terminal up to date with `screen` and flushes the output. `answers_key`: the
+    // frame shows the program's answer to a key just typed (or is the first).
+    void paint(const pc::ScreenView& screen, bool answers_key);
 
     // The terminal's contents can no longer be trusted (after a resize): the next paint
     // redraws everything.
     void invalidate();
 
+    // The user's scroll keys; the next paint shows the moved view.
+    void scroll_view(int direction, bool by_page);
+
+    // How keys typed on the terminal may reach the program: all at once when the whole
+    // screen shows, one per frame through admit_key when part of it shows, none while only
+    // the notice shows.
+    enum class KeyPassage { all, one_per_frame, none };
+    KeyPassage key_passage() const;
+
+    // Part of the screen shows: true when the next key may reach the program; otherwise the
+    // view has moved to show what the key would act on unseen (paint again).
+    bool admit_key() { return follower_.admit_key(); }
+
 private:
+    void follow(const pc::ScreenView& screen, bool answers_key);
     void paint_cells(const pc::ScreenView& screen);
+    void paint_extra_line(const pc::ScreenView& screen);
     void paint_size_notice(const pc::ScreenView& screen);
     void place_cursor(const pc::ScreenView& screen);
     void show_cursor(bool visible);
+    void choose_rest_attribute(const pc::ScreenView& screen, bool answers_key);
+    int plain_pair() const;
 
     ColourScheme scheme_;
     GlyphSet glyphs_;
-    // What the terminal shows: per cell the character byte and the attribute byte, as drawn.
+    bool blinking_;
+    TerminalLayout layout_;
+    ViewFollower follower_;
+    // The whole screen as the last frame had it (character and attribute per cell), to tell
+    // which rows changed.
+    std::vector<std::uint32_t> last_frame_;
+    int last_frame_columns_ = 0;
+    // Cells that changed in the last frame.
+    std::vector<std::size_t> changed_cells_;
+    // What the terminal shows of the screen: per cell the character byte and the attribute
+    // byte, as drawn.
     std::vector<std::uint32_t> shown_;
-    int shown_rows_ = 0;
-    int shown_columns_ = 0;
+    int shown_top_ = 0;
     bool shown_monochrome_ = false;
-    bool notice_shown_ = false;
+    bool layout_drawn_ = false;  // the terminal shows layout_ (and nothing of an earlier one)
+    std::string shown_extra_line_;  // the status or hint line as drawn, or the notice
     int cursor_state_ = -1;  // as last given to curs_set; -1 before the first frame
+    // The attribute drawn in the terminal's normal colours (colour pair 0): the cells that
+    // change at rest (a ticking clock), so that an update sends no colour changes.
+    int rest_attribute_ = -1;
 };
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/terminal/terminal_restore.h"
 
@@ -111,9 +112,24 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+
+// Full-screen drawing needs cursor addressing; a terminal without it (TERM=dumb, a printing
+// terminal) gets the plain-text path, like an unknown one.
+std::optional<std::string> why_terminal_cannot_draw(int tty_fd) {
+    const char* term = std::getenv("TERM");
+    const std::string name = term ? term : "";
+    int status = 0;
+    if (setupterm(nullptr, tty_fd, &status) != OK) return "the terminal type \"" + name + "\" is unknown";
+    const char* placement = tigetstr("cup");
+    const bool addressable = placement && placement != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+    if (!addressable) return "the terminal type \"" + name + "\" cannot place the cursor";
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::variant<std::unique_ptr<TerminalSession>, std::string> TerminalSession::start() {
+std::variant<std::unique_ptr<TerminalSession>, std::string> TerminalSession::start(bool blinking) {
     const GlyphSet glyphs = glyphs_of_locale();
     auto handles = std::make_unique<Handles>();
     handles->tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -129,6 +145,7 @@ std::variant<std::unique_ptr<TerminalSession>, std::string> TerminalSession::sta
         return std::string("the controlling terminal cannot be opened");
     }
 
+    if (auto reason = why_terminal_cannot_draw(handles->tty_fd)) return *reason;
     install_terminal_restore_handlers();
     handles->screen = newterm(nullptr, handles->output, handles->input);
     if (!handles->screen) {
@@ -148,16 +165,19 @@ std::variant<std::unique_ptr<TerminalSession>, std::string> TerminalSession::sta
     nodelay(stdscr, TRUE);
     set_escdelay(esc_delay_ms);
     add_missing_key_sequences();
-    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(handles), scheme, glyphs));
+    const bool may_blink = blinking && !environment_flag("NO_COLOR");
+    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(handles), scheme, glyphs, may_blink));
 }
 
-TerminalSession::TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs)
-    : handles_(std::move(handles)), scheme_(scheme), glyphs_(glyphs), painter_(scheme, glyphs) {}
+TerminalSession::TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs, bool blinking)
+    : handles_(std::move(handles)), scheme_(scheme), glyphs_(glyphs), blinking_(blinking),
+      scroll_keys_(learn_scroll_key_codes()), painter_(scheme, glyphs, blinking) {}
 
 TerminalSession::~TerminalSession() { end({}); }
 
 TerminalInput TerminalSession::read_input() {
     TerminalInput input;
+    std::vector<RawKey> keys;
     wint_t key = 0;
     for (;;) {
         const int kind = wget_wch(stdscr, &key);
@@ -167,8 +187,9 @@ TerminalInput TerminalSession::read_input() {
             input.resized = true;
             continue;
         }
-        if (const auto keystroke = bios_keystroke_for(is_key_code, key)) input.keys.push_back(*keystroke);
+        keys.push_back({is_key_code, static_cast<std::uint32_t>(key)});
     }
+    input.events = terminal_events_for(keys, scroll_keys_);
     return input;
 }
 

@@ -20,14 +20,16 @@
 namespace host {
 
 struct TerminalInput {
-    std::vector<BiosKeystroke> keys;
+    std::vector<TerminalEvent> events;
     bool resized = false;
 };
 
 class TerminalSession {
 public:
-    // The session, or why there can be none (no controlling terminal, unknown terminal type).
-    static std::variant<std::unique_ptr<TerminalSession>, std::string> start();
+    // The session, or why there can be none (no controlling terminal, a terminal type that
+    // is unknown or cannot place the cursor). `blinking`: blinking text may blink (NO_COLOR
+    // stops it too).
+    static std::variant<std::unique_ptr<TerminalSession>, std::string> start(bool blinking);
 
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -35,6 +37,7 @@ public:
 
     ColourScheme colour_scheme() const { return scheme_; }
     GlyphSet glyphs() const { return glyphs_; }
+    bool blinking() const { return blinking_; }
     TerminalPainter& painter() { return painter_; }
 
     // The keys that have arrived, without waiting (an Esc alone costs the short Esc delay).
@@ -51,11 +54,13 @@ public:
 
 private:
     struct Handles;
-    TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs);
+    TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs, bool blinking);
 
     std::unique_ptr<Handles> handles_;
     ColourScheme scheme_;
     GlyphSet glyphs_;
+    bool blinking_;
+    std::vector<ScrollKeyCode> scroll_keys_;
     TerminalPainter painter_;
     bool ended_ = false;
 };

@@ -1,0 +1,158 @@
+#include "host/terminal/terminal_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <utility>
+
+namespace host {
+
+TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_columns) {
+    TerminalLayout layout;
+    if (columns < screen_columns || screen_rows <= 0) return layout;
+    layout.left = (columns - screen_columns) / 2;
+    if (lines >= screen_rows) {
+        layout.kind = TerminalLayout::Kind::whole;
+        layout.view_rows = screen_rows;
+        const bool hint = lines > screen_rows;
+        layout.top = (lines - screen_rows - (hint ? 1 : 0)) / 2;
+        if (hint) layout.extra_line = layout.top + screen_rows;
+        return layout;
+    }
+    if (lines < fewest_lines_for_a_view) return TerminalLayout{};
+    layout.kind = TerminalLayout::Kind::part;
+    layout.view_rows = lines - 1;
+    layout.extra_line = lines - 1;
+    return layout;
+}
+
+std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "VANTRIL needs a terminal of at least %d x %d (%d x %d shows the whole screen); "
+                  "this one is %d x %d.\nEnlarge it to go on; keys typed meanwhile are ignored.\n"
+                  "F12 or Ctrl-\\ quits.",
+                  screen_columns, std::min(screen_rows, fewest_lines_for_a_view), screen_columns, screen_rows,
+                  columns, lines);
+    std::vector<std::string> wrapped;
+    const auto width = static_cast<std::size_t>(std::max(columns, 1));
+    std::istringstream paragraphs(text);
+    std::string paragraph;
+    while (std::getline(paragraphs, paragraph)) {
+        std::istringstream words(paragraph);
+        std::string word, line;
+        while (words >> word) {
+            while (word.size() > width) {  // a word wider than the terminal is cut into pieces
+                if (!line.empty()) wrapped.push_back(std::exchange(line, {}));
+                wrapped.push_back(word.substr(0, width));
+                word.erase(0, width);
+            }
+            if (word.empty()) continue;
+            if (!line.empty() && line.size() + 1 + word.size() > width) wrapped.push_back(std::exchange(line, {}));
+            line += (line.empty() ? "" : " ") + word;
+        }
+        if (!line.empty()) wrapped.push_back(line);
+    }
+    if (wrapped.size() > static_cast<std::size_t>(std::max(lines, 0))) wrapped.resize(static_cast<std::size_t>(std::max(lines, 0)));
+    return wrapped;
+}
+
+namespace {
+
+std::string fitted(std::string text, int width) {
+    const auto size = static_cast<std::size_t>(std::max(width, 0));
+    if (text.size() > size) text.resize(size);
+    text.append(size - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string view_status_text(int top, int view_rows, int screen_rows, int width) {
+    const int last = std::min(top + view_rows, screen_rows);
+    const int below = screen_rows - last;
+    char text[160];
+    std::snprintf(text, sizeof text, " Rows %d-%d of %d: %s%d above, %s%d below | Shift/Alt+Up/Dn/PgUp/PgDn | F12 quits",
+                  top + 1, last, screen_rows, top > 0 ? "^" : "", top, below > 0 ? "v" : "", below);
+    return fitted(text, width);
+}
+
+std::string key_hint_text(int width) {
+    constexpr const char* hint = "F12 or Ctrl-\\ quits  |  Alt-1..Alt-0 or Esc 1..0 = F1..F10";
+    return std::string(hint).substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
+void ViewFollower::set_sizes(int screen_rows, int view_rows) {
+    if (screen_rows == screen_rows_ && view_rows == view_rows_) return;
+    screen_rows_ = std::max(screen_rows, 0);
+    view_rows_ = std::max(view_rows, 1);
+    unseen_.resize(static_cast<std::size_t>(screen_rows_), false);
+    top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
+    mark_seen();
+}
+
+void ViewFollower::show_rows(int first, int last) {
+    if (last - first + 1 > view_rows_) first = last - view_rows_ + 1;
+    if (first < top_) top_ = first;
+    if (last >= top_ + view_rows_) top_ = last - view_rows_ + 1;
+    top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
+}
+
+void ViewFollower::follow(const std::vector<bool>& changed, int cursor_row, bool answers_key) {
+    const bool cursor_on_screen = cursor_row >= 0 && cursor_row < screen_rows_;
+    if (answers_key) {
+        int first = screen_rows_, last = -1;
+        for (int row = 0; row < screen_rows_ && static_cast<std::size_t>(row) < changed.size(); ++row) {
+            unseen_[static_cast<std::size_t>(row)] = changed[static_cast<std::size_t>(row)];
+            if (changed[static_cast<std::size_t>(row)]) {
+                first = std::min(first, row);
+                last = row;
+            }
+        }
+        if (cursor_on_screen) {
+            first = std::min(first, cursor_row);
+            last = std::max(last, cursor_row);
+        }
+        attention_first_ = first;
+        attention_last_ = last;
+        if (last >= 0) show_rows(first, last);
+        // The cursor is where the user types: in view even when the answer is taller.
+        if (cursor_on_screen) show_rows(cursor_row, cursor_row);
+    } else if (cursor_on_screen && cursor_row != last_cursor_row_) {
+        show_rows(cursor_row, cursor_row);
+    }
+    last_cursor_row_ = cursor_on_screen ? cursor_row : -1;
+    mark_seen();
+}
+
+void ViewFollower::scroll_by(int rows) {
+    top_ = std::clamp(top_ + rows, 0, std::max(screen_rows_ - view_rows_, 0));
+    mark_seen();
+}
+
+bool ViewFollower::admit_key() {
+    const auto first = std::find(unseen_.begin(), unseen_.end(), true);
+    if (first == unseen_.end()) {
+        // Seen, but scrolled away since: an answer that fits must be back in view.
+        const bool fits = attention_last_ >= 0 && attention_last_ - attention_first_ < view_rows_;
+        if (!fits || (attention_first_ >= top_ && attention_last_ < top_ + view_rows_)) return true;
+        show_rows(attention_first_, attention_last_);
+        return false;
+    }
+    const int lowest = static_cast<int>(first - unseen_.begin());
+    const int highest = static_cast<int>(unseen_.rend() - std::find(unseen_.rbegin(), unseen_.rend(), true)) - 1;
+    if (lowest < top_) {
+        top_ = lowest;
+    } else {
+        top_ = std::min(highest - view_rows_ + 1, std::max(screen_rows_ - view_rows_, 0));
+    }
+    top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
+    mark_seen();
+    return false;
+}
+
+void ViewFollower::mark_seen() {
+    for (int row = top_; row < top_ + view_rows_ && row < screen_rows_; ++row) unseen_[static_cast<std::size_t>(row)] = false;
+}
+
+}  // namespace host

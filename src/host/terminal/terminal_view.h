@@ -1,0 +1,79 @@
+// Where the simulated screen goes on a terminal of any size, which of its rows are in view
+// when the terminal is shorter than the screen, and when a key may pass to the program.
+// Free of curses, so that the choices can be tested without a terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The fewest terminal lines that show part of the screen (one of them is the status line);
+// below that, and on terminals narrower than the screen, only a notice shows.
+inline constexpr int fewest_lines_for_a_view = 20;
+
+struct TerminalLayout {
+    enum class Kind { notice, part, whole };
+    Kind kind = Kind::notice;
+    int top = 0;        // terminal line of the first screen row shown
+    int left = 0;       // terminal column of the screen's first column
+    int view_rows = 0;  // screen rows shown at a time
+    int extra_line = -1;  // terminal line of the status line (part) or key hint (whole); -1: none
+    friend bool operator==(const TerminalLayout&, const TerminalLayout&) = default;
+};
+
+// The whole screen centred when it fits, with the host keys' hint line under it when there
+// is a line to spare; part of it with a status line when the terminal is as wide as the
+// screen and has at least fewest_lines_for_a_view lines; otherwise the notice.
+TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_columns);
+
+// The notice for a terminal too small for any view, wrapped to `columns` and cut to `lines`.
+std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns);
+
+// The status line of a partial view: which rows show, how many are hidden, the host keys.
+std::string view_status_text(int top, int view_rows, int screen_rows, int width);
+
+// The key hint under a whole screen, at most `width` characters.
+std::string key_hint_text(int width);
+
+// Which screen rows are in view when the terminal is shorter than the screen. The view
+// follows the program: the rows that answer a key are brought into view (all of them when
+// they fit, else their end, where the prompt is), and so is the cursor when it moves. Rows
+// that answered a key and have not been in view since keep the next key from the program:
+// that key moves the view to them instead, so that no key acts on a screen nobody has seen;
+// so does an answer that fits the view but was scrolled partly out of it.
+class ViewFollower {
+public:
+    void set_sizes(int screen_rows, int view_rows);
+
+    int top() const { return top_; }
+    int rows_above() const { return top_; }
+    int rows_below() const { return screen_rows_ - top_ - view_rows_ > 0 ? screen_rows_ - top_ - view_rows_ : 0; }
+
+    // A frame was drawn: `changed` holds the rows that changed (one flag per screen row),
+    // `cursor_row` is -1 when the cursor is hidden, `answers_key` says the frame shows the
+    // program's answer to a key (or is the first frame).
+    void follow(const std::vector<bool>& changed, int cursor_row, bool answers_key);
+
+    // The user's scroll keys: `rows` rows down (negative: up).
+    void scroll_by(int rows);
+
+    // True when the next key may reach the program. Otherwise the view has moved to rows
+    // not seen yet (or back to the answer), and the key is the user's request to see them.
+    bool admit_key();
+
+private:
+    void show_rows(int first, int last);
+    void mark_seen();
+
+    int screen_rows_ = 0;
+    int view_rows_ = 0;
+    int top_ = 0;
+    int last_cursor_row_ = -1;
+    // The rows of the last answer to a key, the cursor's included (-1: none).
+    int attention_first_ = -1;
+    int attention_last_ = -1;
+    std::vector<bool> unseen_;
+};
+
+}  // namespace host
