@@ -404,16 +404,19 @@ int differing_cells(const ShownScreen& shown, const ExpectedScreen& expected) {
 }
 
 // ---------------------------------------------------------------------------------------
-// A terminal: one tmux pane of 80 x 25 on a server of its own.
+// A terminal: one tmux pane (80 x 25 unless told) on a server of its own.
 
 class TmuxTerminal {
 public:
     // The server's socket lies in `directory`, which the caller cleans up.
-    TmuxTerminal(const fs::path& directory, const std::string& shell_command)
+    TmuxTerminal(const fs::path& directory, const std::string& shell_command, int width = columns, int height = rows)
         : socket_((directory / ("tmux-" + std::to_string(++servers_started_))).string()) {
-        const ChildResult started = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
-                                          std::to_string(rows), "sh", "-c", shell_command});
+        const ChildResult started = tmux({"new-session", "-d", "-x", std::to_string(width), "-y",
+                                          std::to_string(height), "sh", "-c", shell_command});
         started_ = started.exit_code == 0;
+    }
+    void resize(int width, int height) {
+        tmux({"resize-window", "-x", std::to_string(width), "-y", std::to_string(height)});
     }
     ~TmuxTerminal() { tmux({"kill-server"}); }
     TmuxTerminal(const TmuxTerminal&) = delete;
@@ -721,5 +724,186 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalGivenBackOnSignal,
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// ---------------------------------------------------------------------------------------
+// Terminals of other sizes, and the quit key. These follow the plain text of the pane.
+
+class SmallTerminals : public TerminalEndToEnd {
+protected:
+    // Waits until the pane's text (with the scrollback when asked) holds `text`.
+    static bool shows(TmuxTerminal& terminal, const std::string& text, bool with_scrollback = false) {
+        return eventually([&] { return plain(terminal.capture(with_scrollback)).find(text) != std::string::npos; });
+    }
+    static std::string plain(const std::string& capture) {
+        std::string text;
+        for (const ShownCell& cell : join_rows(parse_capture(capture))) text += utf8_of(std::u32string(1, cell.character));
+        return text;
+    }
+    static std::vector<ShownCell> join_rows(const ShownScreen& screen) {
+        std::vector<ShownCell> all;
+        for (const auto& row : screen) {
+            all.insert(all.end(), row.begin(), row.end());
+            ShownCell end;
+            end.character = U'\n';
+            all.push_back(end);
+        }
+        return all;
+    }
+    // The pane's line holding `text`, and the column where it starts; -1 when none does.
+    static std::pair<int, int> position_of(TmuxTerminal& terminal, const std::string& text) {
+        const ShownScreen screen = parse_capture(terminal.capture(false));
+        for (std::size_t row = 0; row < screen.size(); ++row) {
+            const std::u32string line = decode_utf8(shown_text(screen[row]));
+            const std::size_t at = line.find(decode_utf8(text));
+            if (at != std::u32string::npos) return {static_cast<int>(row), static_cast<int>(at)};
+        }
+        return {-1, -1};
+    }
+    static std::string exit_status(TmuxTerminal& terminal) {
+        std::string status;
+        eventually([&] {
+            const std::string text = plain(terminal.capture(true));
+            const std::size_t at = text.find("vantril-exit=");
+            if (at == std::string::npos) return false;
+            status = text.substr(at + 13, text.find('\n', at) - at - 13);
+            return true;
+        });
+        return status;
+    }
+};
+
+struct WindowCase {
+    const char* key;
+    const char* title;   // part of the window's top border
+    const char* bottom;  // part of its bottom border
+};
+
+// At 80 x 24 the view shows 23 of the 25 rows. Every window opens into view, can be seen
+// whole by scrolling, moves with the cursor keys and closes; a key typed while rows that
+// answered the last key are out of view only brings them into view.
+TEST_F(SmallTerminals, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 80, 24);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25: ^2 above")) << plain(terminal.capture(false));
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+
+    // The first key shows the two rows above instead of paging the environment.
+    terminal.press("x");
+    ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25")) << plain(terminal.capture(false));
+    terminal.press("S-Down");
+    terminal.press("M-Down");
+    ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
+    EXPECT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE")) << "the key reached the program";
+    EXPECT_TRUE(shows(terminal, "COMSPEC=C:\\COMMAND.COM"));
+
+    const WindowCase windows[] = {
+        {"F1", "This HELP Screen", "Press Any Key"},
+        {"F2", "EXTended Memory Details", "Press Any Key"},
+        {"F3", "EXPanded Memory Details", "Press Any"},
+        {"F4", "Physical Disk Drive", "Press Any Ke"},
+        {"F5", "System & Ex", "\u2514\u2500"},
+    };
+    for (const WindowCase& window : windows) {
+        SCOPED_TRACE(window.key);
+        terminal.press(window.key);
+        ASSERT_TRUE(shows(terminal, window.title)) << plain(terminal.capture(false));
+        EXPECT_TRUE(shows(terminal, window.bottom)) << "the window opened out of view";
+
+        // Seen whole: the top of the screen, then its end.
+        terminal.press("S-PPage");
+        ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25"));
+        const std::string upper = plain(terminal.capture(false));
+        terminal.press("M-NPage");
+        ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
+        const std::string lower = plain(terminal.capture(false));
+        EXPECT_NE((upper + lower).find(window.title), std::string::npos);
+        EXPECT_NE((upper + lower).find(window.bottom), std::string::npos);
+
+        // Scrolled so that the window is cut, a key only brings it back.
+        terminal.press("M-Up");
+        terminal.press("M-Up");
+        ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25"));
+        const auto before = position_of(terminal, window.title);
+        terminal.press("Left");
+        ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
+        const auto back = position_of(terminal, window.title);
+        EXPECT_EQ(back.second, before.second) << "the window moved while it was out of view";
+
+        terminal.press("Left");
+        EXPECT_TRUE(eventually([&] { return position_of(terminal, window.title).second == back.second - 1; }))
+            << plain(terminal.capture(false));
+
+        terminal.press("Escape");
+        ASSERT_TRUE(eventually([&] { return position_of(terminal, window.title).first < 0; }))
+            << plain(terminal.capture(false));
+    }
+    EXPECT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+    EXPECT_EQ(plain(terminal.capture(true)).find("vantril-exit="), std::string::npos);
+    terminal.press("C-\\");
+    EXPECT_EQ(exit_status(terminal), "0");
+    expect_terminal_given_back(terminal);
+}
+
+// At 40 x 10 only the notice shows, whole; keys typed then are dropped, so the enlarged
+// terminal shows the first screen as it was.
+TEST_F(SmallTerminals, At40x10TheNoticeFitsAndKeysAreDropped) {
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 40, 10);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "F12 or Ctrl-\\ quits.")) << plain(terminal.capture(false));
+    EXPECT_TRUE(shows(terminal, "this one is 40 x 10."));
+    for (const char* key : {"F2", "Enter", "Enter", "Enter", "Escape", "Enter"}) terminal.press(key);
+    std::this_thread::sleep_for(500ms);
+
+    terminal.resize(80, 25);
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE")) << plain(terminal.capture(false));
+    std::this_thread::sleep_for(500ms);
+    const std::string shown = plain(terminal.capture(true));
+    EXPECT_EQ(shown.find("EXTended Memory Details"), std::string::npos);
+    EXPECT_NE(shown.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos) << "the environment was paged";
+    EXPECT_EQ(shown.find("vantril-exit="), std::string::npos);
+    terminal.press("F12");
+    EXPECT_EQ(exit_status(terminal), "0");
+    expect_terminal_given_back(terminal);
+}
+
+struct QuitCase {
+    const char* name;
+    const char* setup_key;
+    const char* shown_then;  // on the screen before the quit key, and in the scrollback after
+    const char* quit_key;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* out) { *out << c.name; }
+
+class QuitKey : public SmallTerminals, public testing::WithParamInterface<QuitCase> {};
+
+// The quit key ends the run at once with status 0, gives the terminal back and leaves the
+// last screen above the shell's next line.
+TEST_P(QuitKey, EndsTheRunWithStatusZeroAndLeavesTheLastScreen) {
+    const QuitCase c = GetParam();
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"));
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+    terminal.press(c.setup_key);
+    ASSERT_TRUE(shows(terminal, c.shown_then)) << plain(terminal.capture(false));
+    terminal.press(c.quit_key);
+    EXPECT_EQ(exit_status(terminal), "0");
+    const std::string after = plain(terminal.capture(true));
+    const std::size_t exit_line = after.find("vantril-exit=");
+    const std::size_t last_screen = after.find(c.shown_then);
+    EXPECT_NE(last_screen, std::string::npos) << after;
+    EXPECT_LT(last_screen, exit_line) << after;
+    EXPECT_NE(after.find("VANTRIL -- Version"), std::string::npos) << "the top row of the screen is kept";
+    expect_terminal_given_back(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKey,
+                         testing::Values(QuitCase{"F12InAWindow", "F3", "EXPanded Memory Details", "F12"},
+                                         QuitCase{"CtrlBackslashWhilePaging", "Enter", "LASTONE=1", "C-\\"},
+                                         QuitCase{"AltDigitOpensTheWindow", "M-3", "EXPanded Memory Details", "C-\\"}),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
