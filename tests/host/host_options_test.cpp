@@ -64,6 +64,11 @@ TEST(HostOptions, FlagsAndKeyScript) {
     EXPECT_EQ(options.keys[3].keystroke, 0x011B);
 }
 
+TEST(HostOptions, NoBlinkIsAFlagOfTheLiveTerminal) {
+    EXPECT_FALSE(parse_ok({}).no_blink);
+    EXPECT_TRUE(parse_ok({"--no-blink", "/S"}).no_blink);
+}
+
 TEST(HostOptions, EmptyKeyScriptIsNoKeys) {
     EXPECT_TRUE(parse_ok({"--keys", ""}).keys.empty());
 }

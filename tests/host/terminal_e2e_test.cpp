@@ -772,6 +772,18 @@ protected:
     }
 };
 
+// A terminal that cannot place the cursor gets the first screen as plain text, like an
+// unknown one, and the run ends successfully.
+TEST_F(SmallTerminals, ADumbTerminalGetsTheFirstScreenAsText) {
+    TmuxTerminal terminal(directory_, shell_command("dumb"));
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(exit_status(terminal), "0");
+    const std::string shown = plain(terminal.capture(true));
+    EXPECT_NE(shown.find("the terminal type \"dumb\" cannot place the cursor"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PRESS ANY KEY TO SEE MORE"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b"), std::string::npos);
+}
+
 struct WindowCase {
     const char* key;
     const char* title;   // part of the window's top border

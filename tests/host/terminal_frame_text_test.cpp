@@ -47,6 +47,14 @@ TEST(TerminalFrameText, RowsAboveTheCursorInThe256ColourPalette) {
               "\x1b[0;38;5;248;48;5;16m   \x1b[0m\n");
 }
 
+TEST(TerminalFrameText, WithoutBlinkingBlinkingCellsAreSteadyAndTheWholeScreenCanBeKept) {
+    SmallScreen screen({{{'x', 0x8E}}, {{'y', 0x07}}}, 1, 1);
+    EXPECT_EQ(host::frame_text_above_cursor(screen.view, ColourScheme::sixteen, GlyphSet::ascii, false),
+              "\x1b[0;93;40mx\x1b[0m\n");
+    EXPECT_EQ(host::frame_text_whole(screen.view, ColourScheme::sixteen, GlyphSet::ascii, false),
+              "\x1b[0;93;40mx\x1b[0m\n\x1b[0;37;40my\x1b[0m\n");
+}
+
 TEST(TerminalFrameText, EightColoursShowBrightAsBoldAndAsciiLocalesGetStandIns) {
     SmallScreen screen({{{'A', 0x1F}, {0xC9, 0x07}}}, 2, 1);
     EXPECT_EQ(host::frame_text_above_cursor(screen.view, ColourScheme::eight_with_bold, GlyphSet::ascii, true),
