@@ -1,7 +1,8 @@
 // What the live terminal costs: vantril runs on a pseudo-terminal of 80 x 25 (as in a terminal
 // window), and this measures, while it waits at its first prompt for 10 seconds, the processor
 // time it uses and the bytes it writes to the terminal; then the time from a key to the end of
-// the screen update it causes.
+// the screen update it causes; then the bytes at rest on a terminal of 80 x 24, which shows
+// part of the screen.
 //
 //   bench_terminal_bench [path/to/vantril] [seconds]
 #include <fcntl.h>
@@ -30,9 +31,9 @@ struct Child {
     int terminal = -1;  // the pseudo-terminal's controlling side
 };
 
-Child start_on_pseudo_terminal(const std::string& binary) {
+Child start_on_pseudo_terminal(const std::string& binary, unsigned short rows = 25) {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = rows;
     size.ws_col = 80;
     Child child;
     child.pid = forkpty(&child.terminal, nullptr, nullptr, &size);
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     std::printf("waiting at the first prompt for %.1f s:\n", elapsed_s);
     std::printf("  processor time: %.1f ms = %.3f%% of one core (target: under 0.5%%)\n",
                 milliseconds(cpu_used), 100.0 * std::chrono::duration<double>(cpu_used).count() / elapsed_s);
-    std::printf("  written to the terminal: %zu bytes = %.1f bytes/s (target: the changed clock cells)\n",
+    std::printf("  written to the terminal: %zu bytes = %.1f bytes/s (target: at most 10)\n",
                 idle_bytes, static_cast<double>(idle_bytes) / elapsed_s);
 
     // F1 opens the help window; the cursor keys move it (a full redraw of the window's area).
@@ -167,5 +168,18 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(child.pid, &status, 0);
     close(child.terminal);
+
+    // At 80 x 24 the view shows 23 rows and a status line; the clock row is among them.
+    Child shorter = start_on_pseudo_terminal(binary, 24);
+    if (shorter.pid < 0) return 1;
+    read_until_quiet(shorter.terminal, 1500ms, 10s, ignored);
+    const Clock::time_point shorter_started = Clock::now();
+    const std::size_t shorter_bytes = count_output_for(shorter.terminal, std::chrono::seconds(seconds));
+    const double shorter_s = std::chrono::duration<double>(Clock::now() - shorter_started).count();
+    std::printf("waiting at the first prompt at 80 x 24 for %.1f s: %zu bytes = %.1f bytes/s (target: at most 10)\n",
+                shorter_s, shorter_bytes, static_cast<double>(shorter_bytes) / shorter_s);
+    kill(shorter.pid, SIGTERM);
+    waitpid(shorter.pid, &status, 0);
+    close(shorter.terminal);
     return 0;
 }

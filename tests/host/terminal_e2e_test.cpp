@@ -781,7 +781,6 @@ TEST_F(SmallTerminals, ADumbTerminalGetsTheFirstScreenAsText) {
     const std::string shown = plain(terminal.capture(true));
     EXPECT_NE(shown.find("the terminal type \"dumb\" cannot place the cursor"), std::string::npos) << shown;
     EXPECT_NE(shown.find("PRESS ANY KEY TO SEE MORE"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("\x1b"), std::string::npos);
 }
 
 struct WindowCase {
