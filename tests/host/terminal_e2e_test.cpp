@@ -728,7 +728,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalGivenBackOnSignal,
 // ---------------------------------------------------------------------------------------
 // Terminals of other sizes, and the quit key. These follow the plain text of the pane.
 
-class SmallTerminals : public TerminalEndToEnd {
+class TerminalSizes : public TerminalEndToEnd {
 protected:
     // Waits until the pane's text (with the scrollback when asked) holds `text`.
     static bool shows(TmuxTerminal& terminal, const std::string& text, bool with_scrollback = false) {
@@ -774,13 +774,29 @@ protected:
 
 // A terminal that cannot place the cursor gets the first screen as plain text, like an
 // unknown one, and the run ends successfully.
-TEST_F(SmallTerminals, ADumbTerminalGetsTheFirstScreenAsText) {
+TEST_F(TerminalSizes, ADumbTerminalGetsTheFirstScreenAsText) {
     TmuxTerminal terminal(directory_, shell_command("dumb"));
     ASSERT_TRUE(terminal.started());
     EXPECT_EQ(exit_status(terminal), "0");
     const std::string shown = plain(terminal.capture(true));
     EXPECT_NE(shown.find("the terminal type \"dumb\" cannot place the cursor"), std::string::npos) << shown;
     EXPECT_NE(shown.find("PRESS ANY KEY TO SEE MORE"), std::string::npos) << shown;
+}
+
+// A larger terminal shows the screen centred, with the host keys' hint line under it.
+TEST_F(TerminalSizes, ALargerTerminalCentresTheScreenWithAHintLineUnderIt) {
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 100, 30);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+    const auto title = position_of(terminal, "VANTRIL -- Version");
+    const auto prompt = position_of(terminal, "PRESS ANY KEY TO SEE MORE");
+    EXPECT_EQ(title, std::make_pair(2, 10 + 30)) << plain(terminal.capture(false));
+    EXPECT_EQ(prompt.first, 2 + 24);
+    const auto hint = position_of(terminal, "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10");
+    EXPECT_EQ(hint.first, 2 + 25);
+    EXPECT_GE(hint.second, 10);
+    terminal.press("C-\\");
+    EXPECT_EQ(exit_status(terminal), "0");
 }
 
 struct WindowCase {
@@ -792,7 +808,7 @@ struct WindowCase {
 // At 80 x 24 the view shows 23 of the 25 rows. Every window opens into view, can be seen
 // whole by scrolling, moves with the cursor keys and closes; a key typed while rows that
 // answered the last key are out of view only brings them into view.
-TEST_F(SmallTerminals, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
+TEST_F(TerminalSizes, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
     forget_modes();
     TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 80, 24);
     ASSERT_TRUE(terminal.started());
@@ -857,8 +873,8 @@ TEST_F(SmallTerminals, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
 }
 
 // At 40 x 10 only the notice shows, whole; keys typed then are dropped, so the enlarged
-// terminal shows the first screen as it was.
-TEST_F(SmallTerminals, At40x10TheNoticeFitsAndKeysAreDropped) {
+// terminal shows the first screen as it was; the quit key still works.
+TEST_F(TerminalSizes, At40x10TheNoticeFitsAndKeysAreDropped) {
     forget_modes();
     TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 40, 10);
     ASSERT_TRUE(terminal.started());
@@ -874,6 +890,9 @@ TEST_F(SmallTerminals, At40x10TheNoticeFitsAndKeysAreDropped) {
     EXPECT_EQ(shown.find("EXTended Memory Details"), std::string::npos);
     EXPECT_NE(shown.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos) << "the environment was paged";
     EXPECT_EQ(shown.find("vantril-exit="), std::string::npos);
+    // The quit key works while only the notice shows.
+    terminal.resize(40, 10);
+    ASSERT_TRUE(shows(terminal, "this one is 40 x 10."));
     terminal.press("F12");
     EXPECT_EQ(exit_status(terminal), "0");
     expect_terminal_given_back(terminal);
@@ -888,7 +907,7 @@ struct QuitCase {
 
 void PrintTo(const QuitCase& c, std::ostream* out) { *out << c.name; }
 
-class QuitKey : public SmallTerminals, public testing::WithParamInterface<QuitCase> {};
+class QuitKey : public TerminalSizes, public testing::WithParamInterface<QuitCase> {};
 
 // The quit key ends the run at once with status 0, gives the terminal back and leaves the
 // last screen above the shell's next line.

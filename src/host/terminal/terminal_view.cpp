@@ -78,7 +78,7 @@ std::string view_status_text(int top, int view_rows, int screen_rows, int width)
 }
 
 std::string key_hint_text(int width) {
-    constexpr const char* hint = "F12 or Ctrl-\\ quits  |  Alt-1..Alt-0 or Esc 1..0 = F1..F10";
+    constexpr const char* hint = "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | Shift/Alt+Up/Dn/PgUp/PgDn scroll";
     return std::string(hint).substr(0, static_cast<std::size_t>(std::max(width, 0)));
 }
 
