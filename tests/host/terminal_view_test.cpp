@@ -103,6 +103,18 @@ TEST(ViewFollower, AnAnswerScrolledOutOfViewTakesTheNextKeyBackToIt) {
     EXPECT_TRUE(view.admit_key());
 }
 
+TEST(ViewFollower, ATerminalThatShrinksShowsTheLastAnswerAndHoldsTheKeyForTheRest) {
+    host::ViewFollower view;
+    view.set_sizes(25, 25);  // the whole screen first
+    view.follow(rows_changed(0, 24), -1, true);
+    ASSERT_TRUE(view.admit_key());
+    view.set_sizes(25, 23);
+    EXPECT_EQ(view.top(), 2) << "the prompt row stays in view";
+    EXPECT_FALSE(view.admit_key());
+    EXPECT_EQ(view.top(), 0);
+    EXPECT_TRUE(view.admit_key());
+}
+
 TEST(ViewFollower, ClockTicksAtRestNeitherMoveTheViewNorHoldKeys) {
     host::ViewFollower view;
     view.set_sizes(25, 19);

@@ -86,8 +86,15 @@ void ViewFollower::set_sizes(int screen_rows, int view_rows) {
     if (screen_rows == screen_rows_ && view_rows == view_rows_) return;
     screen_rows_ = std::max(screen_rows, 0);
     view_rows_ = std::max(view_rows, 1);
-    unseen_.resize(static_cast<std::size_t>(screen_rows_), false);
+    unseen_.assign(static_cast<std::size_t>(screen_rows_), false);
+    if (attention_last_ >= screen_rows_) attention_first_ = attention_last_ = -1;
     top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
+    // A terminal that shrank shows the last answer again, and whatever of it no longer fits
+    // must be seen before the next key passes.
+    if (attention_last_ >= 0) {
+        for (int row = attention_first_; row <= attention_last_; ++row) unseen_[static_cast<std::size_t>(row)] = true;
+        show_rows(attention_first_, attention_last_);
+    }
     mark_seen();
 }
 
