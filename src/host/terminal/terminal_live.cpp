@@ -162,7 +162,9 @@ void LiveHost::take_terminal_input(pc::Machine& machine) {
         }
     }
     if (input.resized) session_->painter().invalidate();
-    if (input.resized || scrolled) paint(machine);
+    // While a key's answer is still to be drawn, the next frame is that answer, and it shows
+    // the scroll and the new size too.
+    if ((input.resized || scrolled) && !awaiting_answer_frame_) paint(machine);
 }
 
 void LiveHost::paint(pc::Machine& machine) {
