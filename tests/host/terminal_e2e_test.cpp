@@ -799,6 +799,22 @@ TEST_F(TerminalSizes, ALargerTerminalCentresTheScreenWithAHintLineUnderIt) {
     EXPECT_EQ(exit_status(terminal), "0");
 }
 
+// The prompt row blinks; with --no-blink or NO_COLOR it is steady.
+TEST_F(TerminalSizes, NoBlinkAndNoColorStopBlinking) {
+    const auto prompt_blinks = [&](const std::string& command) {
+        TmuxTerminal terminal(directory_, command);
+        EXPECT_TRUE(terminal.started());
+        EXPECT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+        const auto [row, column] = position_of(terminal, "PRESS ANY KEY TO SEE MORE");
+        const ShownScreen screen = parse_capture(terminal.capture(false));
+        if (row < 0) return false;
+        return screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].blink;
+    };
+    EXPECT_TRUE(prompt_blinks(shell_command("tmux-256color")));
+    EXPECT_FALSE(prompt_blinks(shell_command("tmux-256color", {"--no-blink"})));
+    EXPECT_FALSE(prompt_blinks("export NO_COLOR=1; " + shell_command("tmux-256color")));
+}
+
 struct WindowCase {
     const char* key;
     const char* title;   // part of the window's top border
