@@ -158,7 +158,10 @@ void LiveHost::take_terminal_input(pc::Machine& machine) {
             session_->painter().scroll_view(event.direction, event.by_page);
             scrolled = true;
             break;
-        case TerminalEvent::Kind::keystroke: typed_.push_back(event.keystroke); break;
+        case TerminalEvent::Kind::keystroke:
+            // Typed while only the notice showed (even if a resize came with them): dropped.
+            if (session_->painter().key_passage() != TerminalPainter::KeyPassage::none) typed_.push_back(event.keystroke);
+            break;
         }
     }
     if (input.resized) session_->painter().invalidate();
