@@ -91,6 +91,18 @@ TEST(ViewFollower, AWindowThatFitsIsBroughtIntoViewAndTheNextKeyPasses) {
     EXPECT_TRUE(view.admit_key());
 }
 
+TEST(ViewFollower, ATallAnswerShowsTheViewWithTheMostOfIt) {
+    host::ViewFollower view;
+    view.set_sizes(50, 23);
+    std::vector<bool> changed = rows_changed(4, 23, 50);  // a window, and far below it
+    changed[49] = true;                                   // the prompt row cleared
+    view.follow(changed, -1, true);
+    EXPECT_EQ(view.top(), 4) << "the window is in view";
+    EXPECT_FALSE(view.admit_key()) << "row 49 has not been seen";
+    EXPECT_EQ(view.top(), 27);
+    EXPECT_TRUE(view.admit_key());
+}
+
 TEST(ViewFollower, AnAnswerScrolledOutOfViewTakesTheNextKeyBackToIt) {
     host::ViewFollower view;
     view.set_sizes(25, 19);

@@ -105,6 +105,24 @@ void ViewFollower::show_rows(int first, int last) {
     top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
 }
 
+// Of the views within an answer taller than the view, the one with the most changed rows (a
+// window rather than a cleared prompt row far below it); of equals, the last, where the
+// prompt is.
+int ViewFollower::busiest_view_top(const std::vector<bool>& changed, int first, int last) const {
+    int best_top = top_, best_count = -1;
+    for (int top = first; top + view_rows_ - 1 <= last; ++top) {
+        int count = 0;
+        for (int row = top; row < top + view_rows_; ++row) {
+            if (static_cast<std::size_t>(row) < changed.size() && changed[static_cast<std::size_t>(row)]) ++count;
+        }
+        if (count >= best_count) {
+            best_count = count;
+            best_top = top;
+        }
+    }
+    return best_top;
+}
+
 void ViewFollower::follow(const std::vector<bool>& changed, int cursor_row, bool answers_key) {
     const bool cursor_on_screen = cursor_row >= 0 && cursor_row < screen_rows_;
     if (answers_key) {
@@ -123,6 +141,7 @@ void ViewFollower::follow(const std::vector<bool>& changed, int cursor_row, bool
         attention_first_ = first;
         attention_last_ = last;
         if (last >= 0) show_rows(first, last);
+        if (last - first + 1 > view_rows_) top_ = busiest_view_top(changed, first, last);
         // The cursor is where the user types: in view even when the answer is taller.
         if (cursor_on_screen) show_rows(cursor_row, cursor_row);
     } else if (cursor_on_screen && cursor_row != last_cursor_row_) {

@@ -38,7 +38,8 @@ std::string key_hint_text(int width);
 
 // Which screen rows are in view when the terminal is shorter than the screen. The view
 // follows the program: the rows that answer a key are brought into view (all of them when
-// they fit, else their end, where the prompt is), and so is the cursor when it moves. Rows
+// they fit, else the view's worth with the most of them, the last of equals: where the
+// prompt is), and so is the cursor when it moves. Rows
 // that answered a key and have not been in view since keep the next key from the program:
 // that key moves the view to them instead, so that no key acts on a screen nobody has seen;
 // so does an answer that fits the view but was scrolled partly out of it.
@@ -64,6 +65,7 @@ public:
 
 private:
     void show_rows(int first, int last);
+    int busiest_view_top(const std::vector<bool>& changed, int first, int last) const;
     void mark_seen();
 
     int screen_rows_ = 0;
