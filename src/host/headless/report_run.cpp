@@ -1,0 +1,234 @@
+#include "host/headless/report_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "export/report_format.h"
+#include "host/cli/exit_codes.h"
+#include "host/cli/printable_text.h"
+#include "host/headless/headless_runner.h"
+
+namespace host {
+namespace {
+
+using report::ReportScreen;
+using report::ScreenKind;
+
+constexpr std::uint32_t keyboard_head_address = 0x41A;
+
+// BIOS keystrokes: scan code high, character low.
+constexpr std::uint16_t key_enter = 0x1C0D;
+constexpr std::uint16_t key_escape = 0x011B;
+constexpr std::uint16_t key_page_down = 0x5100;
+
+struct WindowKey {
+    ScreenKind kind;
+    std::uint16_t hot_key;
+    bool pages;
+};
+
+constexpr WindowKey window_keys[] = {
+    {ScreenKind::help, 0x3B00, false}, {ScreenKind::xms, 0x3C00, false}, {ScreenKind::ems, 0x3D00, true},
+    {ScreenKind::disks, 0x3E00, false}, {ScreenKind::roms, 0x3F00, true}};
+
+// No window has more pages than this; a window whose paging never comes round again stops here.
+constexpr int page_limit = 64;
+
+ReportScreen copy_screen(const pc::ScreenView& view, ScreenKind kind, int page) {
+    ReportScreen screen;
+    screen.kind = kind;
+    screen.page = page;
+    screen.columns = view.columns;
+    screen.monochrome = view.mode == 7;
+    const std::size_t row_bytes = static_cast<std::size_t>(std::max(view.columns, 0)) * 2;
+    screen.rows = view.text_mode && row_bytes > 0
+                      ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(view.rows),
+                                                               view.cells.size() / row_bytes))
+                      : 0;
+    screen.cells.assign(view.cells.begin(),
+                        view.cells.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(screen.rows)));
+    return screen;
+}
+
+std::string clock_text(const pc::DateTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    return text;
+}
+
+class ReportHost final : public pc::HostPort {
+public:
+    ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record)
+        : options_(options), config_(config), read_record_(read_record),
+          clock_(config.fixed_time.value_or(host_local_time())) {
+        for (const WindowKey& window : window_keys) {
+            if (wanted(window.kind)) windows_.push_back(window);
+        }
+    }
+
+    void keyboard_idle(pc::Machine& machine) override;
+    void keyboard_block(pc::Machine& machine) override { on_wait(machine); }
+    pc::DateTime now() override { return clock_; }
+    void speaker(bool, std::uint16_t) override {}
+    void write_stdout(std::string_view text) override { program_output_ += text; }
+    [[noreturn]] void exit(pc::Machine& machine, int code) override;
+
+private:
+    enum class Stage { first_screen, window_opened, window_closed, environment };
+
+    bool wanted(ScreenKind kind) const {
+        return options_.report_screens.empty() || std::ranges::find(options_.report_screens, kind) !=
+                                                      options_.report_screens.end();
+    }
+    void on_wait(pc::Machine& machine);
+    void next_window(pc::Machine& machine);
+    void type(pc::Machine& machine, std::uint16_t keystroke) {
+        machine.push_key(static_cast<std::uint8_t>(keystroke), static_cast<std::uint8_t>(keystroke >> 8));
+    }
+    [[noreturn]] void finish(int code);
+
+    const HostOptions& options_;
+    const pc::MachineConfig& config_;
+    RecordReader read_record_;
+    pc::DateTime clock_;
+    std::vector<WindowKey> windows_;
+    std::size_t next_window_ = 0;
+    Stage stage_ = Stage::first_screen;
+    std::vector<ReportScreen> screens_;
+    std::vector<std::uint8_t> before_window_;      // the screen the current window opened over
+    std::set<std::vector<std::uint8_t>> window_pages_;  // the current window's pages so far
+    int environment_page_ = 1;
+    bool record_ready_ = false;
+    std::string program_output_;
+    int empty_polls_ = 0;
+    std::uint16_t last_buffer_head_ = 0;
+};
+
+// As in any headless run, the first empty poll after a key lets the program finish its screen.
+void ReportHost::keyboard_idle(pc::Machine& machine) {
+    const std::uint16_t head = machine.memory().word(keyboard_head_address);
+    if (head != last_buffer_head_) {
+        last_buffer_head_ = head;
+        empty_polls_ = 0;
+    }
+    if (++empty_polls_ == 1) return;
+    on_wait(machine);
+    empty_polls_ = 0;
+}
+
+void ReportHost::on_wait(pc::Machine& machine) {
+    ReportScreen now;
+    switch (stage_) {
+        case Stage::first_screen:
+            record_ready_ = true;
+            screens_.push_back(copy_screen(machine.screen(), ScreenKind::main, 1));
+            next_window(machine);
+            return;
+        case Stage::window_opened: {
+            const WindowKey& window = windows_[next_window_ - 1];
+            now = copy_screen(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
+            if (now.cells == before_window_) {
+                // The hot key opened nothing (the window has nothing to show), or paging on
+                // from a single page closed the window: no key is needed to close it.
+                next_window(machine);
+                return;
+            }
+            if (!window_pages_.insert(now.cells).second) {
+                stage_ = Stage::window_closed;
+                type(machine, key_escape);
+                return;
+            }
+            screens_.push_back(std::move(now));
+            const bool more = window.pages && static_cast<int>(window_pages_.size()) < page_limit;
+            if (!more) stage_ = Stage::window_closed;
+            type(machine, more ? key_page_down : key_escape);
+            return;
+        }
+        case Stage::window_closed:
+            next_window(machine);
+            return;
+        case Stage::environment:
+            screens_.push_back(copy_screen(machine.screen(), ScreenKind::environment, ++environment_page_));
+            type(machine, key_enter);
+            return;
+    }
+}
+
+void ReportHost::next_window(pc::Machine& machine) {
+    if (next_window_ < windows_.size()) {
+        before_window_ = copy_screen(machine.screen(), ScreenKind::main, 1).cells;
+        window_pages_.clear();
+        stage_ = Stage::window_opened;
+        type(machine, windows_[next_window_++].hot_key);
+        return;
+    }
+    // Every page of the environment comes after a key; without them the report is complete.
+    if (!wanted(ScreenKind::environment)) finish(0);
+    stage_ = Stage::environment;
+    type(machine, key_enter);
+}
+
+void ReportHost::exit(pc::Machine&, int code) {
+    if (screens_.empty()) {
+        // Usage text or an abort: nothing was shown, so the program's own words are the report.
+        std::fwrite(program_output_.data(), 1, program_output_.size(), stderr);
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    finish(code);
+}
+
+void ReportHost::finish(int code) {
+    report::ReportInput input;
+    for (const ReportScreen& screen : screens_) {
+        if (wanted(screen.kind)) input.screens.push_back(screen);
+    }
+    std::ranges::stable_sort(input.screens, {}, &ReportScreen::kind);
+    if (*options_.report_format == report::ReportFormat::json) input.screens = screens_;
+    if (record_ready_) input.record = &read_record_();
+    input.facts.machine = options_.machine.value_or("default");
+    input.facts.clock = clock_text(clock_);
+    if (config_.environment) input.facts.environment = *config_.environment;
+    input.date = {clock_.year, clock_.month, clock_.day};
+
+    auto written = report::write_report(*options_.report_format, input);
+    if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
+        std::fprintf(stderr, "vantril: cannot write the report: %s\n", printable_text(failure->reason).c_str());
+        std::fflush(nullptr);
+        std::_Exit(exit_report_failed);
+    }
+    const std::string& bytes = std::get<std::string>(written);
+    std::FILE* out = stdout;
+    if (options_.report_output) {
+        out = std::fopen(options_.report_output->c_str(), "wb");
+        if (!out) {
+            std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.report_output).c_str(),
+                         std::strerror(errno));
+            std::_Exit(exit_report_failed);
+        }
+    }
+    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fflush(out) != 0 || !complete) {
+        std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
+        std::_Exit(exit_report_failed);
+    }
+    if (out != stdout) std::fclose(out);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+}  // namespace
+
+void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
+                RecordReader read_record) {
+    ReportHost host(options, config, read_record);
+    pc::Machine machine(config, host);
+    start_program(machine, options.program_arguments, entry);
+    host.exit(machine, 0);
+}
+
+}  // namespace host
