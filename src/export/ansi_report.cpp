@@ -32,11 +32,17 @@ void append_sgr16(std::string& out, const CellPaletteColours& colours) {
 char cp437_byte(std::uint8_t code) {
     switch (code) {
         case 0x00: return ' ';
-        case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
+        case 0x05: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
         case 0x1A: case 0x1B:
             return host::cp437_to_ascii(code);
         default: return static_cast<char>(code);
     }
+}
+
+bool blank_on_black(const ReportScreen& screen, int row, int column) {
+    const std::uint8_t code = screen.character(row, column);
+    const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
+    return (code == ' ' || code == 0) && colours.background == 0 && !colours.underline;
 }
 
 void append_le16(std::string& out, unsigned value) {
@@ -113,8 +119,14 @@ std::string ansi_cp437_report(const std::vector<ReportScreen>& screens, SauceDat
             ++lines;
         }
         for (int row = 0; row < screen.rows; ++row) {
+            // Blanks on black at a row's end are left out, and a row that still fills all 80
+            // columns ends without CR LF: viewers wrap after the 80th column by themselves.
+            // The very last row is written whole: viewers end the picture at its last character.
+            const bool last_row = index + 1 == screens.size() && row + 1 == screen.rows;
+            int end = screen.columns;
+            while (!last_row && end > 0 && blank_on_black(screen, row, end - 1)) --end;
             std::optional<std::uint8_t> current_attribute;
-            for (int column = 0; column < screen.columns; ++column) {
+            for (int column = 0; column < end; ++column) {
                 const std::uint8_t attribute = screen.attribute(row, column);
                 if (attribute != current_attribute) {
                     append_sgr16(out, cell_palette_colours(attribute, screen.monochrome));
@@ -122,7 +134,7 @@ std::string ansi_cp437_report(const std::vector<ReportScreen>& screens, SauceDat
                 }
                 out += cp437_byte(screen.character(row, column));
             }
-            out += "\x1b[0m\r\n";
+            out += end < 80 ? "\x1b[0m\r\n" : "\x1b[0m";
             ++lines;
         }
     }

@@ -27,8 +27,8 @@ struct SauceDate {
 // The rows as code page 437 bytes with 16-colour SGR sequences, CR LF after each row, one empty
 // row between screens, then end-of-file (1Ah) and a SAUCE record: 80 columns, the row count,
 // font "IBM VGA", 8-pixel letter spacing, and iCE colours off, since the adapter shows bit 7 of
-// an attribute as blink. The bytes that viewers and terminals act on (NUL, BEL, BS, TAB, LF,
-// FF, CR, SO, SI, SUB and ESC) are written as printable stand-ins instead.
+// an attribute as blink. The bytes that viewers and terminals act on (NUL, ENQ, BEL, BS, TAB,
+// LF, VT, FF, CR, SO, SI, SUB and ESC) are written as printable stand-ins instead.
 std::string ansi_cp437_report(const std::vector<ReportScreen>& screens, SauceDate date);
 
 }  // namespace report

@@ -43,6 +43,9 @@ std::string font_atlas_png(const VgaFont& font) {
     return encode_palette_png(width, height, pixels, {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}});
 }
 
+// NUL, blank and FFh draw nothing in the VGA font.
+bool blank_glyph(std::uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
+
 std::string css_colour(const host::Rgb& colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
@@ -62,16 +65,17 @@ void append_escaped(std::string& out, std::uint8_t code) {
 }
 
 std::string style_sheet(const std::vector<ReportScreen>& screens, const VgaFont& font) {
+    // A cell is an <i> inside a run of one attribute; blank glyphs need no glyph class.
     std::string css =
         "body{margin:0;background:#000}\n"
         ".screen{margin:0 0 16px 0;padding:0;font:16px/16px monospace;white-space:pre;width:640px}\n"
-        ".screen span{display:inline-block;position:relative;width:8px;height:16px;overflow:hidden;"
-        "vertical-align:top;color:transparent}\n"
-        ".screen span::before{content:\"\";position:absolute;left:0;top:0;width:8px;height:16px;"
+        ".screen i{display:inline-block;position:relative;width:8px;height:16px;overflow:hidden;"
+        "vertical-align:top;font-style:normal;color:transparent;background:var(--b)}\n"
+        ".screen i[class]::before{content:\"\";position:absolute;left:0;top:0;width:8px;height:16px;"
         "background:var(--f);-webkit-mask-image:var(--font);mask-image:var(--font);"
         "-webkit-mask-repeat:no-repeat;mask-repeat:no-repeat;-webkit-mask-size:128px 256px;mask-size:128px 256px;"
         "-webkit-mask-position:var(--g);mask-position:var(--g)}\n"
-        ".screen span::selection{background:rgba(128,128,255,.5)}\n";
+        ".screen i::selection{background:rgba(128,128,255,.5)}\n";
     css += ":root{--font:url(data:image/png;base64," + base64(font_atlas_png(font)) + ")}\n";
     std::set<std::uint8_t> used_codes;
     std::set<std::pair<bool, std::uint8_t>> used_attributes;
@@ -85,15 +89,23 @@ std::string style_sheet(const std::vector<ReportScreen>& screens, const VgaFont&
     }
     char rule[96];
     for (const std::uint8_t code : used_codes) {
+        if (blank_glyph(code)) continue;
         std::snprintf(rule, sizeof rule, ".g%02X{--g:-%dpx -%dpx}\n", code, code % atlas_columns * glyph_width,
                       code / atlas_columns * glyph_height);
         css += rule;
     }
     for (const auto& [monochrome, attribute] : used_attributes) {
         const CellColours colours = cell_colours(attribute, monochrome);
-        std::snprintf(rule, sizeof rule, ".%c%02X{--f:%s;background:%s%s}\n", monochrome ? 'm' : 'a', attribute,
-                      css_colour(colours.foreground).c_str(), css_colour(colours.background).c_str(),
-                      colours.underline ? ";box-shadow:inset 0 -1px var(--f)" : "");
+        const char prefix = monochrome ? 'm' : 'a';
+        std::snprintf(rule, sizeof rule, ".%c%02X{--f:%s;--b:%s}\n", prefix, attribute,
+                      css_colour(colours.foreground).c_str(), css_colour(colours.background).c_str());
+        css += rule;
+        // The monochrome adapter's underline, on the cell's bottom scan line as in the PNG.
+        if (colours.underline) {
+            std::snprintf(rule, sizeof rule, ".%c%02X i{box-shadow:inset 0 -1px var(--f)}\n", prefix, attribute);
+        } else {
+            rule[0] = '\0';
+        }
         css += rule;
     }
     return css;
@@ -117,12 +129,23 @@ std::string html_report(const std::vector<ReportScreen>& screens, const VgaFont&
         for (int row = 0; row < screen.rows; ++row) {
             if (row > 0) out += '\n';
             for (int column = 0; column < screen.columns; ++column) {
-                std::snprintf(cell, sizeof cell, "<span class=\"g%02X %c%02X\">", screen.character(row, column),
-                              screen.monochrome ? 'm' : 'a', screen.attribute(row, column));
-                out += cell;
-                append_escaped(out, screen.character(row, column));
-                out += "</span>";
+                const std::uint8_t attribute = screen.attribute(row, column);
+                if (column == 0 || attribute != screen.attribute(row, column - 1)) {
+                    if (column > 0) out += "</span>";
+                    std::snprintf(cell, sizeof cell, "<span class=%c%02X>", screen.monochrome ? 'm' : 'a', attribute);
+                    out += cell;
+                }
+                const std::uint8_t code = screen.character(row, column);
+                if (blank_glyph(code)) {
+                    out += "<i>";
+                } else {
+                    std::snprintf(cell, sizeof cell, "<i class=g%02X>", code);
+                    out += cell;
+                }
+                append_escaped(out, code);
+                out += "</i>";
             }
+            out += "</span>";
         }
         out += "</div>\n";
     }
