@@ -107,33 +107,40 @@ ordered_json memory(const SystemInfo& record) {
     return out;
 }
 
-ordered_json drives(const SystemInfo& record, const ReportScreen* main_screen) {
+ordered_json drive(const DriveFacts& facts) {
+    ordered_json out = {{"letter", std::string(1, facts.letter)}};
+    if (!facts.error.empty()) {
+        out["error"] = glyphs(facts.error);
+        return out;
+    }
+    const DiskSpace& space = facts.space;
+    const std::uint64_t cluster_bytes = std::uint64_t{space.sectors_per_cluster} * space.bytes_per_sector;
+    out["total_clusters"] = space.total_clusters;
+    out["free_clusters"] = space.free_clusters;
+    out["sectors_per_cluster"] = space.sectors_per_cluster;
+    out["bytes_per_sector"] = space.bytes_per_sector;
+    out["size_bytes"] = space.total_clusters * cluster_bytes;
+    out["used_bytes"] =
+        space.free_clusters > space.total_clusters ? 0 : (space.total_clusters - space.free_clusters) * cluster_bytes;
+    out["free_bytes"] = space.free_clusters * cluster_bytes;
+    return out;
+}
+
+ordered_json drives(const SystemInfo& record, const ReportScreen* main_screen, const std::vector<DriveFacts>& each) {
     const int attached = std::clamp<int>(record.attached_drive_count, 0, drive_letter_capacity);
     ordered_json letters = ordered_json::array();
     for (int i = 0; i < attached && record.attached_drive_letters[i]; ++i) {
         letters.push_back(std::string(1, record.attached_drive_letters[i]));
     }
-    ordered_json selected = {{"letter", std::string(1, static_cast<char>('A' + record.report_drive))}};
-    // A failed disk-space query leaves its error text at row 5 from column 52 and no figures.
-    const std::string error = main_screen && main_screen->rows > 5 ? screen_text(*main_screen, 5, 52) : "";
-    if (!error.empty()) {
-        selected["error"] = glyphs(error);
-    } else {
-        const DiskSpace& space = record.disk_space;
-        const std::uint64_t cluster_bytes = std::uint64_t{space.sectors_per_cluster} * space.bytes_per_sector;
-        selected["total_clusters"] = space.total_clusters;
-        selected["free_clusters"] = space.free_clusters;
-        selected["sectors_per_cluster"] = space.sectors_per_cluster;
-        selected["bytes_per_sector"] = space.bytes_per_sector;
-        selected["size_bytes"] = space.total_clusters * cluster_bytes;
-        selected["used_bytes"] =
-            space.free_clusters > space.total_clusters ? 0 : (space.total_clusters - space.free_clusters) * cluster_bytes;
-        selected["free_bytes"] = space.free_clusters * cluster_bytes;
-    }
+    const DriveFacts selected{static_cast<char>('A' + record.report_drive), record.disk_space,
+                              main_screen ? drive_error_shown(*main_screen) : ""};
+    ordered_json every = ordered_json::array();
+    for (const DriveFacts& facts : each) every.push_back(drive(facts));
     return {{"logical_count", record.logical_drive_count},
             {"current", std::string(1, static_cast<char>('A' + record.current_drive))},
             {"attached", letters},
-            {"selected", selected}};
+            {"selected", drive(selected)},
+            {"each", every}};
 }
 
 ordered_json bios_disks(const SystemInfo& record) {
@@ -166,6 +173,10 @@ ordered_json roms(const SystemInfo& record) {
 
 }  // namespace
 
+std::string drive_error_shown(const ReportScreen& main_screen) {
+    return main_screen.rows > 5 ? screen_text(main_screen, 5, 52) : "";
+}
+
 std::string json_report(const SystemInfo& record, const std::vector<ReportScreen>& screens,
                         const JsonRunFacts& facts) {
     const auto main = std::ranges::find(screens, ScreenKind::main, &ReportScreen::kind);
@@ -195,7 +206,7 @@ std::string json_report(const SystemInfo& record, const std::vector<ReportScreen
     out["mouse"] = yes_no(shown("MOUSE INSTALLED", 24), "YES");
     out["verify"] = yes_no(shown("VERIFY SET TO", 44), "ON");
     out["break"] = yes_no(shown("BREAK SET TO", 44), "ON");
-    out["drives"] = drives(record, main_screen);
+    out["drives"] = drives(record, main_screen, facts.drives);
     out["bios_disks"] = bios_disks(record);
     out["roms"] = roms(record);
     out["environment"] = environment;

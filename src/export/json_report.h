@@ -12,13 +12,25 @@ namespace report {
 
 inline constexpr int json_schema_version = 1;
 
-// What the record does not hold: the run's setting, and the answers the program asks for on
-// the spot and only shows (mouse, verify, break, a failed drive's error), read from the main
-// screen where the program drew them.
+// One drive as a run of the program with its letter reports it: the figures, or the error text
+// the screen shows instead.
+struct DriveFacts {
+    char letter = 'C';
+    DiskSpace space{};
+    std::string error;  // code page 437; empty when the figures stand
+};
+
+// The error text a main screen shows for its drive (row 5 from column 52), empty when none.
+std::string drive_error_shown(const ReportScreen& main_screen);
+
+// What the record does not hold: the run's setting, every drive as a run with its letter shows
+// it, and the answers the program asks for on the spot and only shows (mouse, verify, break),
+// read from the main screen where the program drew them.
 struct JsonRunFacts {
     std::string machine;  // the --machine value, or "default"
     std::string clock;    // "YYYY-MM-DD HH:MM:SS" as the machine's clock started
     std::vector<std::string> environment;  // code page 437 texts, as the run handed them on
+    std::vector<DriveFacts> drives;        // the drives DOS holds, in letter order
 };
 
 std::string json_report(const SystemInfo& record, const std::vector<ReportScreen>& screens,

@@ -119,6 +119,32 @@ TEST(JsonReport, FiguresEqualTheScreensForEveryShippedMachine) {
     }
 }
 
+// Each drive's entry is what the main screen shows when that letter is on the command line.
+TEST(JsonReport, EveryDriveHasTheFiguresOrErrorItsOwnRunShows) {
+    const json report = json::parse(run_command(vantril_command(
+        {"--machine", "netware_486_workstation", fixed_clock, "--report", "json"})).out);
+    const json& each = report["drives"]["each"];
+    ASSERT_EQ(each.size(), 26u);
+    for (const std::size_t index : {0u, 2u, 3u, 4u, 25u}) {  // A: and E: not ready, C: D: Z: measured
+        const json& drive = each[index];
+        const std::string letter = drive["letter"];
+        SCOPED_TRACE(letter);
+        EXPECT_EQ(letter, std::string(1, static_cast<char>('A' + index)));
+        const std::string screen = run_command(vantril_command({"--machine", "netware_486_workstation", fixed_clock,
+                                                                "--report", "text", "--report-screens", "main",
+                                                                letter + ":"})).out;
+        if (drive.contains("error")) {
+            EXPECT_NE(screen.find(drive["error"].get<std::string>()), std::string::npos);
+        } else {
+            expect_shown(screen, "DISK CLUSTERS", thousands(drive["total_clusters"]));
+            expect_shown(screen, "FREE CLUSTERS", thousands(drive["free_clusters"]));
+            expect_shown(screen, "SECTORS/CLUSTER", thousands(drive["sectors_per_cluster"]));
+        }
+    }
+    EXPECT_TRUE(each[0].contains("error"));
+    EXPECT_FALSE(each[2].contains("error"));
+}
+
 TEST(JsonReport, WindowFiguresEqualTheirWindows) {
     const CommandResult run = run_command(
         vantril_command({"--machine", "netware_486_workstation", fixed_clock, "--report", "json"}));

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "export/report_format.h"
 #include "host/cli/exit_codes.h"
 #include "host/cli/printable_text.h"
@@ -62,9 +65,13 @@ std::string clock_text(const pc::DateTime& time) {
 
 class ReportHost final : public pc::HostPort {
 public:
-    ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record)
+    // With `drive_probe` (a pipe's write end), the run only measures its report drive: at the
+    // first wait it writes the drive's figures or error there and ends.
+    ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record,
+               std::vector<report::DriveFacts> drives = {}, int drive_probe = -1)
         : options_(options), config_(config), read_record_(read_record),
-          clock_(config.fixed_time.value_or(host_local_time())) {
+          clock_(config.fixed_time.value_or(host_local_time())), drives_(std::move(drives)),
+          drive_probe_(drive_probe) {
         for (const WindowKey& window : window_keys) {
             if (wanted(window.kind)) windows_.push_back(window);
         }
@@ -90,11 +97,14 @@ private:
         machine.push_key(static_cast<std::uint8_t>(keystroke), static_cast<std::uint8_t>(keystroke >> 8));
     }
     [[noreturn]] void finish(int code);
+    [[noreturn]] void write_drive_probe(const ReportScreen& main_screen);
 
     const HostOptions& options_;
     const pc::MachineConfig& config_;
     RecordReader read_record_;
     pc::DateTime clock_;
+    std::vector<report::DriveFacts> drives_;
+    int drive_probe_;
     std::vector<WindowKey> windows_;
     std::size_t next_window_ = 0;
     Stage stage_ = Stage::first_screen;
@@ -126,6 +136,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
         case Stage::first_screen:
             record_ready_ = true;
             screens_.push_back(copy_screen(machine.screen(), ScreenKind::main, 1));
+            if (drive_probe_ >= 0) write_drive_probe(screens_.back());
             next_window(machine);
             return;
         case Stage::window_opened: {
@@ -193,6 +204,7 @@ void ReportHost::finish(int code) {
     input.facts.machine = options_.machine.value_or("default");
     input.facts.clock = clock_text(clock_);
     if (config_.environment) input.facts.environment = *config_.environment;
+    input.facts.drives = drives_;
     input.date = {clock_.year, clock_.month, clock_.day};
 
     auto written = report::write_report(*options_.report_format, input);
@@ -221,11 +233,80 @@ void ReportHost::finish(int code) {
     std::_Exit(code);
 }
 
+void ReportHost::write_drive_probe(const ReportScreen& main_screen) {
+    const DiskSpace& space = read_record_().disk_space;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%u %u %u %u\n", unsigned{space.free_clusters},
+                  unsigned{space.total_clusters}, unsigned{space.sectors_per_cluster}, unsigned{space.bytes_per_sector});
+    const std::string message = figures + report::drive_error_shown(main_screen);
+    const bool written = ::write(drive_probe_, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    std::_Exit(written ? 0 : 1);
+}
+
+// A run of the program with the drive's letter, in a child process: the program keeps its
+// findings in one record for the whole process, so each drive needs a fresh one.
+std::optional<report::DriveFacts> measure_drive(HostOptions options, const pc::MachineConfig& config,
+                                                ProgramEntry entry, RecordReader read_record, char letter) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        options.program_arguments.push_back(std::string(1, letter) + ":");  // the last letter counts
+        ReportHost host(options, config, read_record, {}, pipe_ends[1]);
+        pc::Machine machine(config, host);
+        start_program(machine, options.program_arguments, entry);
+        std::_Exit(1);
+    }
+    ::close(pipe_ends[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; child > 0 && (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    report::DriveFacts facts;
+    facts.letter = letter;
+    unsigned free_clusters = 0, total_clusters = 0, sectors_per_cluster = 0, bytes_per_sector = 0;
+    const std::size_t line_end = answer.find('\n');
+    if (line_end == std::string::npos ||
+        std::sscanf(answer.c_str(), "%u %u %u %u", &free_clusters, &total_clusters, &sectors_per_cluster,
+                    &bytes_per_sector) != 4) {
+        return std::nullopt;
+    }
+    facts.space = {static_cast<std::uint16_t>(free_clusters), static_cast<std::uint16_t>(total_clusters),
+                   static_cast<std::uint16_t>(sectors_per_cluster), static_cast<std::uint16_t>(bytes_per_sector)};
+    facts.error = answer.substr(line_end + 1);
+    return facts;
+}
+
+std::vector<report::DriveFacts> measure_each_drive(const HostOptions& options, const pc::MachineConfig& config,
+                                                   ProgramEntry entry, RecordReader read_record) {
+    std::set<char> letters;
+    for (const pc::DriveConfig& drive : config.dos.drives) {
+        if (drive.letter >= 'A' && drive.letter <= 'Z') letters.insert(drive.letter);
+    }
+    std::vector<report::DriveFacts> drives;
+    for (const char letter : letters) {
+        if (auto facts = measure_drive(options, config, entry, read_record, letter)) drives.push_back(std::move(*facts));
+    }
+    return drives;
+}
+
 }  // namespace
 
 void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
                 RecordReader read_record) {
-    ReportHost host(options, config, read_record);
+    std::vector<report::DriveFacts> drives;
+    if (options.report_format == report::ReportFormat::json) {
+        drives = measure_each_drive(options, config, entry, read_record);
+    }
+    ReportHost host(options, config, read_record, std::move(drives));
     pc::Machine machine(config, host);
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
