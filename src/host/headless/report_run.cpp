@@ -13,14 +13,13 @@
 #include "host/cli/exit_codes.h"
 #include "host/cli/printable_text.h"
 #include "host/headless/headless_runner.h"
+#include "host/headless/key_wait.h"
 
 namespace host {
 namespace {
 
 using report::ReportScreen;
 using report::ScreenKind;
-
-constexpr std::uint32_t keyboard_head_address = 0x41A;
 
 // BIOS keystrokes: scan code high, character low.
 constexpr std::uint16_t key_enter = 0x1C0D;
@@ -78,7 +77,10 @@ public:
     }
 
     void keyboard_idle(pc::Machine& machine) override;
-    void keyboard_block(pc::Machine& machine) override { on_wait(machine); }
+    void keyboard_block(pc::Machine& machine) override {
+        on_wait(machine);
+        key_wait_.key_typed();
+    }
     pc::DateTime now() override { return clock_; }
     void speaker(bool, std::uint16_t) override {}
     void write_stdout(std::string_view text) override { program_output_ += text; }
@@ -114,20 +116,13 @@ private:
     int environment_page_ = 1;
     bool record_ready_ = false;
     std::string program_output_;
-    int empty_polls_ = 0;
-    std::uint16_t last_buffer_head_ = 0;
+    KeyWait key_wait_;
 };
 
-// As in any headless run, the first empty poll after a key lets the program finish its screen.
 void ReportHost::keyboard_idle(pc::Machine& machine) {
-    const std::uint16_t head = machine.memory().word(keyboard_head_address);
-    if (head != last_buffer_head_) {
-        last_buffer_head_ = head;
-        empty_polls_ = 0;
-    }
-    if (++empty_polls_ == 1) return;
+    if (!key_wait_.waiting(machine)) return;
     on_wait(machine);
-    empty_polls_ = 0;
+    key_wait_.key_typed();
 }
 
 void ReportHost::on_wait(pc::Machine& machine) {
