@@ -70,10 +70,21 @@ void expect_shown(const std::string& screen, const std::string& label, const std
     EXPECT_NE(row.find(value), std::string::npos) << label << " should show " << value << ": " << row;
 }
 
+// A drive's error text, or its four figures, on the main screen.
+void expect_drive_shown(const std::string& screen, const json& drive) {
+    if (drive.contains("error")) {
+        EXPECT_NE(screen.find(drive["error"].get<std::string>()), std::string::npos);
+        return;
+    }
+    expect_shown(screen, "DISK CLUSTERS", thousands(drive["total_clusters"]));
+    expect_shown(screen, "FREE CLUSTERS", thousands(drive["free_clusters"]));
+    expect_shown(screen, "SECTORS/CLUSTER", thousands(drive["sectors_per_cluster"]));
+    expect_shown(screen, "BYTES/SECTOR", thousands(drive["bytes_per_sector"]));
+}
+
 TEST(JsonReport, FiguresEqualTheScreensForEveryShippedMachine) {
     for (const std::string& machine : shipped_machines()) {
         SCOPED_TRACE(machine);
-        const std::vector<std::string> arguments = {"--machine", machine, fixed_clock, "--report"};
         const std::string screen = run_command(vantril_command({"--machine", machine, fixed_clock, "--report",
                                                                 "text", "--report-screens", "main"})).out;
         const CommandResult run = run_command(vantril_command({"--machine", machine, fixed_clock, "--report", "json"}));
@@ -108,14 +119,7 @@ TEST(JsonReport, FiguresEqualTheScreensForEveryShippedMachine) {
         expect_shown(screen, "LOGICAL DRIVES", std::to_string(report["drives"]["logical_count"].get<int>()) + "  A:");
         const json& selected = report["drives"]["selected"];
         expect_shown(screen, "DRIVE SELECTED", selected["letter"].get<std::string>() + ":");
-        if (selected.contains("error")) {
-            EXPECT_NE(screen.find(selected["error"].get<std::string>()), std::string::npos);
-        } else {
-            expect_shown(screen, "DISK CLUSTERS", thousands(selected["total_clusters"]));
-            expect_shown(screen, "FREE CLUSTERS", thousands(selected["free_clusters"]));
-            expect_shown(screen, "SECTORS/CLUSTER", thousands(selected["sectors_per_cluster"]));
-            expect_shown(screen, "BYTES/SECTOR", thousands(selected["bytes_per_sector"]));
-        }
+        expect_drive_shown(screen, selected);
     }
 }
 
@@ -133,13 +137,7 @@ TEST(JsonReport, EveryDriveHasTheFiguresOrErrorItsOwnRunShows) {
         const std::string screen = run_command(vantril_command({"--machine", "netware_486_workstation", fixed_clock,
                                                                 "--report", "text", "--report-screens", "main",
                                                                 letter + ":"})).out;
-        if (drive.contains("error")) {
-            EXPECT_NE(screen.find(drive["error"].get<std::string>()), std::string::npos);
-        } else {
-            expect_shown(screen, "DISK CLUSTERS", thousands(drive["total_clusters"]));
-            expect_shown(screen, "FREE CLUSTERS", thousands(drive["free_clusters"]));
-            expect_shown(screen, "SECTORS/CLUSTER", thousands(drive["sectors_per_cluster"]));
-        }
+        expect_drive_shown(screen, drive);
     }
     EXPECT_TRUE(each[0].contains("error"));
     EXPECT_FALSE(each[2].contains("error"));
