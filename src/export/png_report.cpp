@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 #include "export/cell_colours.h"
 
 namespace report {
@@ -39,20 +41,57 @@ PaletteImage render_screens(const std::vector<ReportScreen>& screens, const VgaF
     return image;
 }
 
+namespace {
+
+void append_to_string(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// libpng reports errors by longjmp; nothing here owns resources across the jump but the
+// png structures, which the caller destroys.
+bool write_png(png_structp png, png_infop info, int width, int height, const std::vector<std::uint8_t>& pixels,
+               const std::vector<std::array<std::uint8_t, 4>>& palette, std::string& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &out, append_to_string, nullptr);
+    // Text screens are flat runs of a few colours: unfiltered rows compress best and fastest.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    const int bit_depth = palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    std::vector<png_color> colours;
+    std::vector<png_byte> alpha;
+    for (const auto& entry : palette) {
+        colours.push_back({entry[0], entry[1], entry[2]});
+        alpha.push_back(entry[3]);
+    }
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    if (std::ranges::any_of(alpha, [](png_byte value) { return value != 0xFF; })) {
+        png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    }
+    png_write_info(png, info);
+    if (bit_depth < 8) png_set_packing(png);
+    for (int row = 0; row < height; ++row) {
+        png_write_row(png, &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)]);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 std::string encode_palette_png(int width, int height, const std::vector<std::uint8_t>& pixels,
                                const std::vector<std::array<std::uint8_t, 4>>& palette) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA_COLORMAP;
-    image.colormap_entries = static_cast<png_uint_32>(palette.size());
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, palette.data())) return {};
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, palette.data())) return {};
-    out.resize(size);
-    return out;
+    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return {};
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::string out;
+    const bool written = info && write_png(png, info, width, height, pixels, palette, out);
+    png_destroy_write_struct(&png, &info);
+    return written ? out : std::string();
 }
 
 std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font) {

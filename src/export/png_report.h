@@ -1,7 +1,7 @@
 // The report as a picture: every screen as the VGA shows it (its 8x16 font, the 16-colour
 // palette, blinking cells in their visible phase), stacked top to bottom on one sheet 640
 // pixels wide with one blank text row (16 pixels) between screens. Written as a 4-bit palette
-// PNG at the highest compression.
+// PNG with unfiltered rows, which suit flat text screens best.
 #pragma once
 
 #include <array>
