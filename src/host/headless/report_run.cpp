@@ -1,13 +1,14 @@
 #include "host/headless/report_run.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "export/report_format.h"
 #include "host/cli/exit_codes.h"
