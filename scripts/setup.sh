@@ -3,7 +3,9 @@
 # only missing packages are installed.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
-          libgtest-dev libgmock-dev googletest tmux vgabios seabios)
+          libgtest-dev libgmock-dev googletest tmux vgabios seabios
+          # reports: PNG and JSON writers, and the peers their tests check them with
+          libpng-dev nlohmann-json3-dev ansilove chromium python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -7,6 +7,7 @@ namespace host {
 
 inline constexpr int exit_usage = 64;             // the host command line cannot be used
 inline constexpr int exit_bad_profile = 65;       // the machine profile cannot be used
+inline constexpr int exit_report_failed = 74;        // the report could not be written (EX_IOERR)
 inline constexpr int exit_script_ran_out = 124;   // the key script ended while the program waited
 
 }  // namespace host

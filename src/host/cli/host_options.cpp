@@ -65,6 +65,50 @@ std::optional<std::string> apply_screen_format(HostOptions& options, std::string
     return "--screen-format: " + quoted(value) + " is not a snapshot format (accepted: text, cells, ansi)";
 }
 
+std::optional<std::string> apply_report(HostOptions& options, std::string_view value) {
+    options.report_format = report::parse_report_format(value);
+    if (!options.report_format) {
+        return "--report: " + quoted(value) + " is not a report format (accepted: " +
+               std::string(report::report_formats_accepted) + ")";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_output(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--output needs a value: a file name";
+    options.report_output = std::string(value);
+    return std::nullopt;
+}
+
+constexpr std::string_view report_screens_accepted =
+    "a comma-separated list of main, env, help, xms, ems, disks, roms, or all";
+
+std::optional<std::string> apply_report_screens(HostOptions& options, std::string_view value) {
+    constexpr std::array kinds{report::ScreenKind::main, report::ScreenKind::environment, report::ScreenKind::help,
+                               report::ScreenKind::xms, report::ScreenKind::ems, report::ScreenKind::disks,
+                               report::ScreenKind::roms};
+    options.report_screens.clear();
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        const std::string_view name = value.substr(start, comma - start);
+        start = comma + 1;
+        if (name == "all") {
+            options.report_screens.assign(kinds.begin(), kinds.end());
+            continue;
+        }
+        const auto kind = std::ranges::find(kinds, name, report::screen_kind_name);
+        if (kind == kinds.end()) {
+            return "--report-screens: " + quoted(name) + " is not a screen (accepted: " +
+                   std::string(report_screens_accepted) + ")";
+        }
+        if (std::ranges::find(options.report_screens, *kind) == options.report_screens.end()) {
+            options.report_screens.push_back(*kind);
+        }
+    }
+    return std::nullopt;
+}
+
 template <bool HostOptions::*flag>
 std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
     options.*flag = true;
@@ -79,6 +123,10 @@ constexpr std::array option_specs{
     OptionSpec{"clock", date_time_accepted, false, apply_clock},
     OptionSpec{"env", "NAME=VALUE", true, apply_env},
     OptionSpec{"screen-format", "text, cells or ansi", false, apply_screen_format},
+    OptionSpec{"report", report::report_formats_accepted, false, apply_report},
+    OptionSpec{"output", "a file name", false, apply_output},
+    OptionSpec{"report-screens", report_screens_accepted, false, apply_report_screens},
+    OptionSpec{"redact", "", true, set_flag<&HostOptions::redact>},
     OptionSpec{"help", "", true, set_flag<&HostOptions::help>},
     OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
     // The live terminal's look.
@@ -99,7 +147,8 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
     HostOptions options;
     std::vector<std::string_view> already_given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
+        // -o is the one short option: the usual spelling of --output.
+        const std::string_view argument = arguments[i] == "-o" ? std::string_view("--output") : arguments[i];
         if (argument == "--") {
             options.program_arguments.insert(options.program_arguments.end(), arguments.begin() + i + 1,
                                              arguments.end());
@@ -151,6 +200,12 @@ std::string host_usage_text() {
            "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the machine's clock there\n"
            "  --env NAME=VALUE         add an environment string (repeatable)\n"
            "  --screen-format text|cells|ansi  form of the snapshots (default: text)\n"
+           "  --report FORMAT          write the whole report and exit: text, ansi,\n"
+           "                           ansi-cp437, png, html or json\n"
+           "  --output FILE, -o FILE   write the report there instead of standard output\n"
+           "  --report-screens LIST    only these screens: main, env, help, xms, ems,\n"
+           "                           disks, roms, all (comma-separated)\n"
+           "  --redact                 mask the values of all environment strings\n"
            "  --help                   show this text and exit\n"
            "  --version                show the version and exit\n"
            "\n"

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "export/report_format.h"
 #include "host/headless/key_script.h"
 #include "platform/host_port.h"
 
@@ -29,6 +30,12 @@ struct HostOptions {
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
     // The live terminal's look.
     bool no_blink = false;  // blinking text is drawn steady
+
+    // The one-step report (--report, --output/-o, --report-screens, --redact).
+    std::optional<report::ReportFormat> report_format;
+    std::optional<std::string> report_output;          // a file; standard output without it
+    std::vector<report::ScreenKind> report_screens;    // empty: every screen
+    bool redact = false;                               // mask every environment value
 };
 
 struct UsageError {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/entry.h"
+#include "driver/system_info.h"
 #include "host/cli/exit_codes.h"
 #include "host/headless/headless_runner.h"
 #include "host/cli/host_options.h"
@@ -15,6 +16,8 @@
 #include "host/cli/machine_catalog.h"
 #include "host/cli/printable_text.h"
 #include "host/cli/program_launch.h"
+#include "host/cli/environment_redaction.h"
+#include "host/headless/report_run.h"
 
 extern char** environ;
 
@@ -24,6 +27,8 @@ int refuse_usage(const host::UsageError& error) {
     std::fprintf(stderr, "vantril: %s\n", host::printable_text(error.reason).c_str());
     return host::exit_usage;
 }
+
+const SystemInfo& program_record() { return system_info; }
 
 int print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     auto parsed = host::parse_host_options(arguments);
     if (const auto* error = std::get_if<host::UsageError>(&parsed)) return refuse_usage(*error);
-    const host::HostOptions& options = std::get<host::HostOptions>(parsed);
+    host::HostOptions& options = std::get<host::HostOptions>(parsed);
 
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
@@ -52,9 +57,14 @@ int main(int argc, char** argv) {
         }
         return host::exit_bad_profile;
     }
-    const pc::MachineConfig config =
-        host::prepare_machine_config(std::get<pc::MachineConfig>(chosen), options, environ);
+    pc::MachineConfig config = host::prepare_machine_config(std::get<pc::MachineConfig>(chosen), options, environ);
+    if (options.redact && config.environment) host::redact_environment(*config.environment);
 
+    // Piped or redirected, the whole report goes out as text, as other system-report tools do.
+    if (!options.report_format && !options.headless && ::isatty(STDOUT_FILENO) != 1) {
+        options.report_format = report::ReportFormat::text;
+    }
+    if (options.report_format) host::run_report(options, config, program_main, program_record);
     // Without a terminal to draw on, the live run prints the first screen as plain text.
     if (!options.headless) host::run_live(options, config, program_main);
     host::run_headless(options, config, program_main);

@@ -8,12 +8,6 @@
 #include "host/headless/snapshot.h"
 
 namespace host {
-namespace {
-
-// The BIOS keyboard buffer's head pointer (0040:001A) moves each time a key is read.
-constexpr std::uint32_t keyboard_head_address = 0x41A;
-
-}  // namespace
 
 HeadlessHost::HeadlessHost(KeyScript script, ScreenFormat format, pc::DateTime start, std::FILE* out)
     : script_(std::move(script)), format_(format), clock_(start), out_(out) {}
@@ -37,17 +31,10 @@ HeadlessHost::Played HeadlessHost::play_next_step(pc::Machine& machine) {
 }
 
 void HeadlessHost::keyboard_idle(pc::Machine& machine) {
-    const std::uint16_t head = machine.memory().word(keyboard_head_address);
-    if (head != last_buffer_head_) {
-        last_buffer_head_ = head;
-        empty_polls_ = 0;
-    }
-    // The first empty poll lets the program finish its screen (the clock line) before the
-    // script goes on; it may also be a flush rather than a wait.
-    if (++empty_polls_ == 1) return;
+    if (!key_wait_.waiting(machine)) return;
     const Played played = play_next_step(machine);
     if (played == Played::nothing_left) script_ran_out(machine);
-    if (played == Played::key) empty_polls_ = 0;
+    if (played == Played::key) key_wait_.key_typed();
 }
 
 void HeadlessHost::keyboard_block(pc::Machine& machine) {
@@ -56,7 +43,7 @@ void HeadlessHost::keyboard_block(pc::Machine& machine) {
         if (played == Played::nothing_left) script_ran_out(machine);
         if (played == Played::key) break;
     }
-    empty_polls_ = 0;
+    key_wait_.key_typed();
 }
 
 void HeadlessHost::write_stdout(std::string_view text) {

@@ -7,6 +7,7 @@
 
 #include "host/cli/host_options.h"
 #include "host/cli/program_launch.h"
+#include "host/headless/key_wait.h"
 #include "platform/config.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
@@ -41,10 +42,7 @@ private:
     std::FILE* out_;
     int snapshots_ = 0;
     bool output_at_line_start_ = true;
-    // Empty polls since the program last took a key, and where the BIOS buffer's head stood
-    // then: a single empty poll (flushing the buffer) is not yet a wait for a key.
-    int empty_polls_ = 0;
-    std::uint16_t last_buffer_head_ = 0;
+    KeyWait key_wait_;
 };
 
 // Runs `entry` headless on the machine `config` describes (already prepared for the run) and

@@ -1,0 +1,39 @@
+// The report's data as JSON (schema version json_schema_version, documented in
+// docs/report-json.md and docs/report-json.schema.json): what the program found, not its cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/system_info.h"
+#include "export/report_screen.h"
+
+namespace report {
+
+inline constexpr int json_schema_version = 1;
+
+// One drive as a run of the program with its letter reports it: the figures, or the error text
+// the screen shows instead.
+struct DriveFacts {
+    char letter = 'C';
+    DiskSpace space{};
+    std::string error;  // code page 437; empty when the figures stand
+};
+
+// The error text a main screen shows for its drive (row 5 from column 52), empty when none.
+std::string drive_error_shown(const ReportScreen& main_screen);
+
+// What the record does not hold: the run's setting, every drive as a run with its letter shows
+// it, and the answers the program asks for on the spot and only shows (mouse, verify, break),
+// read from the main screen where the program drew them.
+struct JsonRunFacts {
+    std::string machine;  // the --machine value, or "default"
+    std::string clock;    // "YYYY-MM-DD HH:MM:SS" as the machine's clock started
+    std::vector<std::string> environment;  // code page 437 texts, as the run handed them on
+    std::vector<DriveFacts> drives;        // the drives DOS holds, in letter order
+};
+
+std::string json_report(const SystemInfo& record, const std::vector<ReportScreen>& screens,
+                        const JsonRunFacts& facts);
+
+}  // namespace report

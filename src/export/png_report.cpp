@@ -1,0 +1,104 @@
+#include "export/png_report.h"
+
+#include <png.h>
+
+#include <algorithm>
+
+#include "export/cell_colours.h"
+
+namespace report {
+
+PaletteImage render_screens(const std::vector<ReportScreen>& screens, const VgaFont& font) {
+    PaletteImage image;
+    for (const ReportScreen& screen : screens) {
+        image.width = std::max(image.width, screen.columns * glyph_width);
+        image.height += screen.rows * glyph_height;
+    }
+    if (!screens.empty()) image.height += static_cast<int>(screens.size() - 1) * glyph_height;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+
+    int top = 0;
+    for (const ReportScreen& screen : screens) {
+        for (int row = 0; row < screen.rows; ++row) {
+            for (int column = 0; column < screen.columns; ++column) {
+                const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
+                const std::uint8_t code = screen.character(row, column);
+                for (int y = 0; y < glyph_height; ++y) {
+                    // The monochrome adapter underlines on the cell's bottom scan line.
+                    const bool underline = colours.underline && y == glyph_height - 1;
+                    std::uint8_t* line = &image.pixels[static_cast<std::size_t>(top + row * glyph_height + y) *
+                                                           static_cast<std::size_t>(image.width) +
+                                                       static_cast<std::size_t>(column * glyph_width)];
+                    for (int x = 0; x < glyph_width; ++x) {
+                        const bool lit = underline || font.pixel(code, y, x);
+                        line[x] = static_cast<std::uint8_t>(lit ? colours.foreground : colours.background);
+                    }
+                }
+            }
+        }
+        top += (screen.rows + 1) * glyph_height;
+    }
+    return image;
+}
+
+namespace {
+
+void append_to_string(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// libpng reports errors by longjmp; nothing here owns resources across the jump but the
+// png structures, which the caller destroys.
+bool write_png(png_structp png, png_infop info, int width, int height, const std::vector<std::uint8_t>& pixels,
+               const std::vector<std::array<std::uint8_t, 4>>& palette, std::string& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &out, append_to_string, nullptr);
+    // Text screens are flat runs of a few colours: unfiltered rows compress best and fastest.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    const int bit_depth = palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    std::vector<png_color> colours;
+    std::vector<png_byte> alpha;
+    for (const auto& entry : palette) {
+        colours.push_back({entry[0], entry[1], entry[2]});
+        alpha.push_back(entry[3]);
+    }
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    if (std::ranges::any_of(alpha, [](png_byte value) { return value != 0xFF; })) {
+        png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    }
+    png_write_info(png, info);
+    if (bit_depth < 8) png_set_packing(png);
+    for (int row = 0; row < height; ++row) {
+        png_write_row(png, &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)]);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::string encode_palette_png(int width, int height, const std::vector<std::uint8_t>& pixels,
+                               const std::vector<std::array<std::uint8_t, 4>>& palette) {
+    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return {};
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::string out;
+    const bool written = info && write_png(png, info, width, height, pixels, palette, out);
+    png_destroy_write_struct(&png, &info);
+    return written ? out : std::string();
+}
+
+std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font) {
+    const PaletteImage image = render_screens(screens, font);
+    std::vector<std::array<std::uint8_t, 4>> palette;
+    for (const host::Rgb& colour : host::pc_palette) palette.push_back({colour.red, colour.green, colour.blue, 0xFF});
+    return encode_palette_png(image.width, image.height, image.pixels, palette);
+}
+
+}  // namespace report

@@ -1,0 +1,37 @@
+// The formats a whole report can be written in, and the one step that writes it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "export/ansi_report.h"
+#include "export/json_report.h"
+#include "export/report_screen.h"
+#include "export/vga_font.h"
+
+namespace report {
+
+enum class ReportFormat { text, ansi, ansi_cp437, png, html, json };
+
+inline constexpr std::string_view report_formats_accepted = "text, ansi, ansi-cp437, png, html, json";
+
+std::optional<ReportFormat> parse_report_format(std::string_view name);
+
+struct ReportInput {
+    std::vector<ReportScreen> screens;  // the screens to show, in report order
+    const SystemInfo* record = nullptr; // for json
+    JsonRunFacts facts;                 // for json
+    SauceDate date;                     // for ansi-cp437
+    std::string font_image = default_vga_bios_image;  // for png and html
+};
+
+struct ReportFailure {
+    std::string reason;
+};
+
+std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input);
+
+}  // namespace report

@@ -1,0 +1,311 @@
+#include "host/headless/report_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "export/report_format.h"
+#include "host/cli/exit_codes.h"
+#include "host/cli/printable_text.h"
+#include "host/headless/headless_runner.h"
+#include "host/headless/key_wait.h"
+
+namespace host {
+namespace {
+
+using report::ReportScreen;
+using report::ScreenKind;
+
+// BIOS keystrokes: scan code high, character low.
+constexpr std::uint16_t key_enter = 0x1C0D;
+constexpr std::uint16_t key_escape = 0x011B;
+constexpr std::uint16_t key_page_down = 0x5100;
+
+struct WindowKey {
+    ScreenKind kind;
+    std::uint16_t hot_key;
+    bool pages;
+};
+
+constexpr WindowKey window_keys[] = {
+    {ScreenKind::help, 0x3B00, false}, {ScreenKind::xms, 0x3C00, false}, {ScreenKind::ems, 0x3D00, true},
+    {ScreenKind::disks, 0x3E00, false}, {ScreenKind::roms, 0x3F00, true}};
+
+// No window has more pages than this; a window whose paging never comes round again stops here.
+constexpr int page_limit = 64;
+
+ReportScreen copy_screen(const pc::ScreenView& view, ScreenKind kind, int page) {
+    ReportScreen screen;
+    screen.kind = kind;
+    screen.page = page;
+    screen.columns = view.columns;
+    screen.monochrome = view.mode == 7;
+    const std::size_t row_bytes = static_cast<std::size_t>(std::max(view.columns, 0)) * 2;
+    screen.rows = view.text_mode && row_bytes > 0
+                      ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(view.rows),
+                                                               view.cells.size() / row_bytes))
+                      : 0;
+    screen.cells.assign(view.cells.begin(),
+                        view.cells.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(screen.rows)));
+    return screen;
+}
+
+std::string clock_text(const pc::DateTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    return text;
+}
+
+class ReportHost final : public pc::HostPort {
+public:
+    // With `drive_probe` (a pipe's write end), the run only measures its report drive: at the
+    // first wait it writes the drive's figures or error there and ends.
+    ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record,
+               std::vector<report::DriveFacts> drives = {}, int drive_probe = -1)
+        : options_(options), config_(config), read_record_(read_record),
+          clock_(config.fixed_time.value_or(host_local_time())), drives_(std::move(drives)),
+          drive_probe_(drive_probe) {
+        for (const WindowKey& window : window_keys) {
+            if (wanted(window.kind)) windows_.push_back(window);
+        }
+    }
+
+    void keyboard_idle(pc::Machine& machine) override;
+    void keyboard_block(pc::Machine& machine) override {
+        on_wait(machine);
+        key_wait_.key_typed();
+    }
+    pc::DateTime now() override { return clock_; }
+    void speaker(bool, std::uint16_t) override {}
+    void write_stdout(std::string_view text) override { program_output_ += text; }
+    [[noreturn]] void exit(pc::Machine& machine, int code) override;
+
+private:
+    enum class Stage { first_screen, window_opened, window_closed, environment };
+
+    bool wanted(ScreenKind kind) const {
+        return options_.report_screens.empty() || std::ranges::find(options_.report_screens, kind) !=
+                                                      options_.report_screens.end();
+    }
+    void on_wait(pc::Machine& machine);
+    void next_window(pc::Machine& machine);
+    void type(pc::Machine& machine, std::uint16_t keystroke) {
+        machine.push_key(static_cast<std::uint8_t>(keystroke), static_cast<std::uint8_t>(keystroke >> 8));
+    }
+    [[noreturn]] void finish(int code);
+    [[noreturn]] void write_drive_probe(const ReportScreen& main_screen);
+
+    const HostOptions& options_;
+    const pc::MachineConfig& config_;
+    RecordReader read_record_;
+    pc::DateTime clock_;
+    std::vector<report::DriveFacts> drives_;
+    int drive_probe_;
+    std::vector<WindowKey> windows_;
+    std::size_t next_window_ = 0;
+    Stage stage_ = Stage::first_screen;
+    std::vector<ReportScreen> screens_;
+    std::vector<std::uint8_t> before_window_;      // the screen the current window opened over
+    std::set<std::vector<std::uint8_t>> window_pages_;  // the current window's pages so far
+    int environment_page_ = 1;
+    bool record_ready_ = false;
+    std::string program_output_;
+    KeyWait key_wait_;
+};
+
+void ReportHost::keyboard_idle(pc::Machine& machine) {
+    if (!key_wait_.waiting(machine)) return;
+    on_wait(machine);
+    key_wait_.key_typed();
+}
+
+void ReportHost::on_wait(pc::Machine& machine) {
+    ReportScreen now;
+    switch (stage_) {
+        case Stage::first_screen:
+            record_ready_ = true;
+            screens_.push_back(copy_screen(machine.screen(), ScreenKind::main, 1));
+            if (drive_probe_ >= 0) write_drive_probe(screens_.back());
+            next_window(machine);
+            return;
+        case Stage::window_opened: {
+            const WindowKey& window = windows_[next_window_ - 1];
+            now = copy_screen(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
+            if (now.cells == before_window_) {
+                // The hot key opened nothing (the window has nothing to show), or paging on
+                // from a single page closed the window: no key is needed to close it.
+                next_window(machine);
+                return;
+            }
+            if (!window_pages_.insert(now.cells).second) {
+                stage_ = Stage::window_closed;
+                type(machine, key_escape);
+                return;
+            }
+            screens_.push_back(std::move(now));
+            const bool more = window.pages && static_cast<int>(window_pages_.size()) < page_limit;
+            if (!more) stage_ = Stage::window_closed;
+            type(machine, more ? key_page_down : key_escape);
+            return;
+        }
+        case Stage::window_closed:
+            next_window(machine);
+            return;
+        case Stage::environment:
+            screens_.push_back(copy_screen(machine.screen(), ScreenKind::environment, ++environment_page_));
+            type(machine, key_enter);
+            return;
+    }
+}
+
+void ReportHost::next_window(pc::Machine& machine) {
+    if (next_window_ < windows_.size()) {
+        before_window_ = copy_screen(machine.screen(), ScreenKind::main, 1).cells;
+        window_pages_.clear();
+        stage_ = Stage::window_opened;
+        type(machine, windows_[next_window_++].hot_key);
+        return;
+    }
+    // Every page of the environment comes after a key; without them the report is complete.
+    if (!wanted(ScreenKind::environment)) finish(0);
+    stage_ = Stage::environment;
+    type(machine, key_enter);
+}
+
+void ReportHost::exit(pc::Machine&, int code) {
+    if (screens_.empty()) {
+        // Usage text or an abort: nothing was shown, so the program's own words are the report.
+        std::fwrite(program_output_.data(), 1, program_output_.size(), stderr);
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    finish(code);
+}
+
+void ReportHost::finish(int code) {
+    report::ReportInput input;
+    for (const ReportScreen& screen : screens_) {
+        if (wanted(screen.kind)) input.screens.push_back(screen);
+    }
+    std::ranges::stable_sort(input.screens, {}, &ReportScreen::kind);
+    if (*options_.report_format == report::ReportFormat::json) input.screens = screens_;
+    if (record_ready_) input.record = &read_record_();
+    input.facts.machine = options_.machine.value_or("default");
+    input.facts.clock = clock_text(clock_);
+    if (config_.environment) input.facts.environment = *config_.environment;
+    input.facts.drives = drives_;
+    input.date = {clock_.year, clock_.month, clock_.day};
+
+    auto written = report::write_report(*options_.report_format, input);
+    if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
+        std::fprintf(stderr, "vantril: cannot write the report: %s\n", printable_text(failure->reason).c_str());
+        std::fflush(nullptr);
+        std::_Exit(exit_report_failed);
+    }
+    const std::string& bytes = std::get<std::string>(written);
+    std::FILE* out = stdout;
+    if (options_.report_output) {
+        out = std::fopen(options_.report_output->c_str(), "wb");
+        if (!out) {
+            std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.report_output).c_str(),
+                         std::strerror(errno));
+            std::_Exit(exit_report_failed);
+        }
+    }
+    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fflush(out) != 0 || !complete) {
+        std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
+        std::_Exit(exit_report_failed);
+    }
+    if (out != stdout) std::fclose(out);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void ReportHost::write_drive_probe(const ReportScreen& main_screen) {
+    const DiskSpace& space = read_record_().disk_space;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%u %u %u %u\n", unsigned{space.free_clusters},
+                  unsigned{space.total_clusters}, unsigned{space.sectors_per_cluster}, unsigned{space.bytes_per_sector});
+    const std::string message = figures + report::drive_error_shown(main_screen);
+    const bool written = ::write(drive_probe_, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    std::_Exit(written ? 0 : 1);
+}
+
+// A run of the program with the drive's letter, in a child process: the program keeps its
+// findings in one record for the whole process, so each drive needs a fresh one.
+std::optional<report::DriveFacts> measure_drive(HostOptions options, const pc::MachineConfig& config,
+                                                ProgramEntry entry, RecordReader read_record, char letter) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        options.program_arguments.push_back(std::string(1, letter) + ":");  // the last letter counts
+        ReportHost host(options, config, read_record, {}, pipe_ends[1]);
+        pc::Machine machine(config, host);
+        start_program(machine, options.program_arguments, entry);
+        std::_Exit(1);
+    }
+    ::close(pipe_ends[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; child > 0 && (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    report::DriveFacts facts;
+    facts.letter = letter;
+    unsigned free_clusters = 0, total_clusters = 0, sectors_per_cluster = 0, bytes_per_sector = 0;
+    const std::size_t line_end = answer.find('\n');
+    if (line_end == std::string::npos ||
+        std::sscanf(answer.c_str(), "%u %u %u %u", &free_clusters, &total_clusters, &sectors_per_cluster,
+                    &bytes_per_sector) != 4) {
+        return std::nullopt;
+    }
+    facts.space = {static_cast<std::uint16_t>(free_clusters), static_cast<std::uint16_t>(total_clusters),
+                   static_cast<std::uint16_t>(sectors_per_cluster), static_cast<std::uint16_t>(bytes_per_sector)};
+    facts.error = answer.substr(line_end + 1);
+    return facts;
+}
+
+std::vector<report::DriveFacts> measure_each_drive(const HostOptions& options, const pc::MachineConfig& config,
+                                                   ProgramEntry entry, RecordReader read_record) {
+    std::set<char> letters;
+    for (const pc::DriveConfig& drive : config.dos.drives) {
+        if (drive.letter >= 'A' && drive.letter <= 'Z') letters.insert(drive.letter);
+    }
+    std::vector<report::DriveFacts> drives;
+    for (const char letter : letters) {
+        if (auto facts = measure_drive(options, config, entry, read_record, letter)) drives.push_back(std::move(*facts));
+    }
+    return drives;
+}
+
+}  // namespace
+
+void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
+                RecordReader read_record) {
+    std::vector<report::DriveFacts> drives;
+    if (options.report_format == report::ReportFormat::json) {
+        drives = measure_each_drive(options, config, entry, read_record);
+    }
+    ReportHost host(options, config, read_record, std::move(drives));
+    pc::Machine machine(config, host);
+    start_program(machine, options.program_arguments, entry);
+    host.exit(machine, 0);
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+// The report writers on small made-up screens: the rules each format promises.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "export/ansi_report.h"
+#include "export/png_report.h"
+#include "export/text_report.h"
+#include "report_support.h"
+
+namespace {
+
+using report::ReportScreen;
+
+// A screen of `rows` rows of blanks in light grey on black, with `text` written from row 0.
+ReportScreen screen_with(int rows, std::string_view text, std::uint8_t attribute = 0x07) {
+    ReportScreen screen;
+    screen.rows = rows;
+    for (int cell = 0; cell < rows * 80; ++cell) {
+        screen.cells.push_back(' ');
+        screen.cells.push_back(0x07);
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        screen.cells[at * 2] = static_cast<std::uint8_t>(text[at]);
+        screen.cells[at * 2 + 1] = attribute;
+    }
+    return screen;
+}
+
+TEST(TextReport, TrimsRowEndsShowsGlyphsAndSeparatesScreens) {
+    ReportScreen first = screen_with(2, std::string("A\x01\x1b", 3));
+    first.cells[10 * 2] = 0;  // NUL reads as a blank, and is trimmed like one
+    const ReportScreen second = screen_with(1, "B");
+    EXPECT_EQ(report::text_report({first, second}), "A\u263A\u2190\n\n\nB\n");
+}
+
+TEST(AnsiCp437Report, EndsWithASauceRecordForAnEightyColumnVgaScreen) {
+    const std::string out = report::ansi_cp437_report({screen_with(2, "X"), screen_with(3, "Y")}, {1993, 6, 10});
+    ASSERT_GT(out.size(), 129u);
+    const std::string sauce = out.substr(out.size() - 128);
+    EXPECT_EQ(out[out.size() - 129], '\x1a');
+    EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+    EXPECT_EQ(sauce.substr(82, 8), "19930610");
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(sauce[at]); };
+    EXPECT_EQ(byte(90) | byte(91) << 8 | byte(92) << 16 | byte(93) << 24, out.size() - 129);
+    EXPECT_EQ(byte(94), 1);                     // character data
+    EXPECT_EQ(byte(95), 1);                     // ANSi
+    EXPECT_EQ(byte(96) | byte(97) << 8, 80);    // columns
+    EXPECT_EQ(byte(98) | byte(99) << 8, 6);     // 2 + 1 blank + 3 rows
+    EXPECT_EQ(byte(105) & 0x01, 0);             // iCE colours off: bit 7 blinks
+    EXPECT_EQ(sauce.substr(106, 8), std::string("IBM VGA\0", 8));
+}
+
+TEST(AnsiCp437Report, WritesBlinkAndBrightColoursAsSixteenColourSequences) {
+    const std::string out = report::ansi_cp437_report({screen_with(1, "Z", 0x9E)}, {});
+    // Blinking yellow on blue: bright (1), blink (5), brown (33) on blue (44).
+    EXPECT_NE(out.find("\x1b[0;1;5;33;44mZ"), std::string::npos);
+}
+
+TEST(PngReport, StacksScreensWithOneBlankRowBetweenThem) {
+    const auto font = std::get<report::VgaFont>(report::load_vga_font());
+    const auto picture = decode_png(report::png_report({screen_with(25, "A"), screen_with(50, "B", 0x8E)}, font));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, (25 + 1 + 50) * 16);
+    EXPECT_EQ(compare_screen_pixels(*picture, 0, screen_with(25, "A")), "");
+    EXPECT_EQ(compare_screen_pixels(*picture, 26 * 16, screen_with(50, "B", 0x8E)), "");
+}
+
+TEST(PngReport, ShowsTheMonochromeAdaptersUnderline) {
+    const auto font = std::get<report::VgaFont>(report::load_vga_font());
+    ReportScreen screen = screen_with(1, " ", 0x01);
+    screen.monochrome = true;
+    const auto picture = decode_png(report::png_report({screen}, font));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixel(3, 15)[0], 0xAA);  // the bottom scan line in the normal grey
+    EXPECT_EQ(picture->pixel(3, 14)[0], 0x00);
+}
+
+TEST(VgaFont, ARomWithoutTheFontIsAnError) {
+    TemporaryDirectory directory;
+    write_file(directory.path() + "/empty.bin", std::string(4096, '\0'));
+    EXPECT_TRUE(std::holds_alternative<std::string>(report::load_vga_font(directory.path() + "/empty.bin")));
+    EXPECT_TRUE(std::holds_alternative<std::string>(report::load_vga_font(directory.path() + "/missing.bin")));
+}
+
+}  // namespace
