@@ -27,6 +27,10 @@ struct HostOptions {
     std::vector<std::string> extra_environment;  // "NAME=VALUE", in the order given
     ScreenFormat screen_format = ScreenFormat::text;
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
+
+    // The service trace and the explain view.
+    std::optional<std::string> trace_file;       // JSON lines of every service the program used
+    std::optional<int> explain_row;              // headless: explain this row of the report and exit
 };
 
 struct UsageError {
