@@ -83,11 +83,13 @@ Machine* Machine::current() { return current_machine; }
 void interrupt(std::uint8_t number, Registers& regs) {
     Machine* m = machine();
     if (m == nullptr) return;
-    m->count_program_interrupt();
     ServiceRecord record = record_of(ServiceKind::interrupt);
     record.number = number;
     call_with_registers(*m, std::move(record), regs,
                         [&](Registers& r) { m->interrupt(number, r); });
+    // Counted, like the trace records it, once it has returned: a run that ends inside an
+    // interrupt (an abort from the critical-error handler) does not count that one.
+    m->count_program_interrupt();
 }
 
 void far_call(FarAddress entry, Registers& regs) {

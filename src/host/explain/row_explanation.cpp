@@ -544,8 +544,8 @@ RowItem clock(const Calls& calls) {
     return item;
 }
 
-RowItem fixed_text(const char* what) {
-    return RowItem{"", {}, {}, "", what};
+RowItem fixed_text(const char* label, const char* what) {
+    return RowItem{label, {}, {}, "", what};
 }
 
 std::string row_text(const pc::ScreenView& screen, int row) {
@@ -633,9 +633,9 @@ std::vector<RowItem> explain_row(std::span<const ServiceRecord> records, const p
     if (text.find("SYSTEM DATE & TIME:") != std::string::npos) return {clock(calls)};
     const int heading = environment_heading_row(screen);
     if (row > heading && row < screen.rows)
-        return {fixed_text("The environment strings DOS handed the program at start, sorted and listed "
+        return {fixed_text("ENVIRONMENT STRING", "The environment strings DOS handed the program at start, sorted and listed "
                            "as they are; no machine service is called for them.")};
-    return {fixed_text("Fixed text of the program; no machine service feeds this row.")};
+    return {fixed_text("PROGRAM TEXT", "Fixed text of the program; no machine service feeds this row.")};
 }
 
 std::string explanation_text(std::span<const ServiceRecord> records, const pc::ScreenView& screen, int row) {
@@ -648,8 +648,9 @@ std::string explanation_text(std::span<const ServiceRecord> records, const pc::S
                    call_line(records[index]) + "\n";
         }
         if (!item.figures.empty()) {
-            out += "  Figure:";
-            for (const std::string& figure : item.figures) out += " " + printable(figure);
+            out += "  Figure: ";
+            for (std::size_t i = 0; i < item.figures.size(); ++i)
+                out += (i == 0 ? "" : " | ") + printable(item.figures[i]);
             out += "\n";
         }
         if (!item.decoded.empty()) out += "  " + printable(item.decoded) + "\n";
