@@ -28,18 +28,19 @@ bool traced_address(std::uint16_t segment, std::uint16_t offset) {
     return address < video_memory_start || address >= video_memory_end;
 }
 
-// A service with registers: recorded with them as they were before and after.
+// A service with registers, traced: recorded with them as they were before and after. Kept
+// out of line so that the untraced path stays a plain call.
 template <typename Service>
-void call_with_registers(Machine& m, ServiceRecord record, Registers& regs, Service service) {
-    ServiceTracer* tracer = m.tracer();
-    if (tracer == nullptr) {
-        service(regs);
-        return;
-    }
+[[gnu::noinline]] void traced_call(ServiceTracer& tracer, ServiceKind kind, std::uint8_t number,
+                                   FarAddress address, Registers& regs, Service service) {
+    ServiceRecord record;
+    record.kind = kind;
+    record.number = number;
+    record.address = address;
     record.before = regs;
     service(regs);
     record.after = regs;
-    tracer->add(std::move(record));
+    tracer.add(std::move(record));
 }
 
 ServiceRecord record_of(ServiceKind kind, std::uint32_t value = 0, const char* observation = "") {
@@ -83,10 +84,10 @@ Machine* Machine::current() { return current_machine; }
 void interrupt(std::uint8_t number, Registers& regs) {
     Machine* m = machine();
     if (m == nullptr) return;
-    ServiceRecord record = record_of(ServiceKind::interrupt);
-    record.number = number;
-    call_with_registers(*m, std::move(record), regs,
-                        [&](Registers& r) { m->interrupt(number, r); });
+    if (ServiceTracer* tracer = m->tracer())
+        traced_call(*tracer, ServiceKind::interrupt, number, {}, regs, [&](Registers& r) { m->interrupt(number, r); });
+    else
+        m->interrupt(number, regs);
     // Counted, like the trace records it, once it has returned: a run that ends inside an
     // interrupt (an abort from the critical-error handler) does not count that one.
     m->count_program_interrupt();
@@ -95,10 +96,10 @@ void interrupt(std::uint8_t number, Registers& regs) {
 void far_call(FarAddress entry, Registers& regs) {
     Machine* m = machine();
     if (m == nullptr) return;
-    ServiceRecord record = record_of(ServiceKind::far_call);
-    record.address = entry;
-    call_with_registers(*m, std::move(record), regs,
-                        [&](Registers& r) { m->far_call(entry, r); });
+    if (ServiceTracer* tracer = m->tracer())
+        traced_call(*tracer, ServiceKind::far_call, 0, entry, regs, [&](Registers& r) { m->far_call(entry, r); });
+    else
+        m->far_call(entry, regs);
 }
 
 std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) {
