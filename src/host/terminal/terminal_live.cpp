@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "host/terminal/live_runner.h"
+#include "host/explain/run_trace.h"
+#include "host/terminal/explain_mode.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
@@ -33,6 +35,7 @@ public:
     void speaker(bool on, std::uint16_t divisor) override;
     void write_stdout(std::string_view text) override;
     [[noreturn]] void exit(pc::Machine& machine, int code) override;
+    void explain_from(const ServiceLog* log) { service_log_ = log; }
 
 private:
     TerminalSession& session_for(pc::Machine& machine);
@@ -53,6 +56,7 @@ private:
     bool tone_on_ = false;
     int empty_polls_ = 0;
     std::uint16_t last_buffer_head_ = 0;
+    const ServiceLog* service_log_ = nullptr;
 };
 
 TerminalSession& LiveHost::session_for(pc::Machine& machine) {
@@ -116,6 +120,11 @@ bool LiveHost::type_terminal_keys(pc::Machine& machine) {
 
 void LiveHost::take_terminal_input(pc::Machine& machine) {
     TerminalInput input = session_->read_input();
+    if (input.explain_key && service_log_ != nullptr) {
+        machine.finish_service_trace();
+        run_explain_mode(*session_, machine, service_log_->records());
+        return;  // what came with F11 belongs to the view, not to the program
+    }
     typed_.insert(typed_.end(), input.keys.begin(), input.keys.end());
     if (input.resized) {
         session_->painter().invalidate();
@@ -183,6 +192,7 @@ void LiveHost::write_program_output() {
 
 // The last frame stays on the terminal's normal screen, with the program's output below it.
 void LiveHost::exit(pc::Machine& machine, int code) {
+    machine.finish_service_trace();
     if (session_) {
         session_->end(frame_text_above_cursor(machine.screen(), session_->colour_scheme(), session_->glyphs()));
     }
@@ -196,6 +206,8 @@ void LiveHost::exit(pc::Machine& machine, int code) {
 void run_live(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry) {
     LiveHost host(options.keys, config.fixed_time);
     pc::Machine machine(config, host);
+    const auto log = subscribe_service_log(machine, options, true);
+    host.explain_from(log.get());
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
 }

@@ -167,6 +167,10 @@ TerminalInput TerminalSession::read_input() {
             input.resized = true;
             continue;
         }
+        if (is_key_code && key == KEY_F(11)) {
+            input.explain_key = true;
+            continue;
+        }
         if (const auto keystroke = bios_keystroke_for(is_key_code, key)) input.keys.push_back(*keystroke);
     }
     return input;
