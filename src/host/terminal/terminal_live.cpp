@@ -72,6 +72,7 @@ TerminalSession& LiveHost::session_for(pc::Machine& machine) {
 // text, and the run ends there successfully.
 void LiveHost::show_first_screen_without_terminal(pc::Machine& machine, const std::string& reason) {
     std::fprintf(stderr, "vantril: %s; showing the first screen as text\n", reason.c_str());
+    machine.finish_service_trace();
     write_program_output();
     std::string screen = format_snapshot(machine.screen(), ScreenFormat::text, 1);
     screen.erase(0, screen.find('\n') + 1);  // the snapshot's header line
