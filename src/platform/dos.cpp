@@ -4,6 +4,7 @@
 
 #include "platform/layout.h"
 #include "platform/machine.h"
+#include "platform/service_tracer.h"
 #include "platform/weekday.h"
 
 namespace pc {
@@ -144,7 +145,16 @@ void Dos::critical_error(int drive, std::uint8_t error_code) {
         regs.di = error_code;
         regs.bp = layout::dos_block_device.segment;
         regs.si = layout::dos_block_device.offset;
+        const Registers before = regs;
         machine_.interrupt(0x24, regs);
+        if (ServiceTracer* tracer = machine_.tracer()) {
+            ServiceRecord record;
+            record.kind = ServiceKind::critical_error;
+            record.number = 0x24;
+            record.before = before;
+            record.after = regs;
+            tracer->add(std::move(record));
+        }
         // On "abort" DOS ends the program; the termination type it records has no place in
         // an exit code, which is 0.
         if (regs.al() == answer_abort) machine_.terminate(0);

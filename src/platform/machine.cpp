@@ -15,6 +15,7 @@
 #include "platform/layout.h"
 #include "platform/mouse_driver.h"
 #include "platform/roms.h"
+#include "platform/service_tracer.h"
 #include "platform/tick_clock.h"
 #include "platform/video_bios.h"
 #include "platform/xms_driver.h"
@@ -86,6 +87,15 @@ Machine::Machine(const MachineConfig& config, HostPort& host)
 
 Machine::~Machine() {
     if (current() == this) set_current(nullptr);
+}
+
+void Machine::observe_services(ServiceObserver* observer) {
+    finish_service_trace();
+    tracer_ = observer != nullptr ? std::make_unique<ServiceTracer>(*observer) : nullptr;
+}
+
+void Machine::finish_service_trace() {
+    if (tracer_) tracer_->finish();
 }
 
 void Machine::install_services() {

@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "platform/roms.h"
+#include "platform/service_trace.h"
 #include "platform/speaker.h"
 
 namespace pc {
@@ -32,6 +33,7 @@ class XmsDriver;
 class EmsDriver;
 class CpuModel;
 class DosHeap;
+class ServiceTracer;
 
 // What the host draws: the active display page as the adapter shows it.
 struct ScreenView {
@@ -77,6 +79,13 @@ public:
     bool push_key(std::uint8_t character, std::uint8_t scan);
     bool key_waiting() const;
     ScreenView screen() const;
+    // Subscribes `observer` to the service trace (nullptr: none, the default). The records
+    // held back for joining repeats reach the observer at finish_service_trace or when the
+    // observer is replaced.
+    void observe_services(ServiceObserver* observer);
+    void finish_service_trace();
+    // The software interrupts the program itself made, counted whether or not it is traced.
+    std::uint64_t program_interrupts() const { return program_interrupts_; }
 
     // --- Program-facing (what pc.h forwards to) ---------------------------------------
     void interrupt(std::uint8_t number, Registers& regs);
@@ -114,6 +123,9 @@ public:
     std::optional<int> exit_code() const { return exit_code_; }
 
     // --- Inside the platform -----------------------------------------------------------
+    // The trace of the program's services, nullptr while nobody observes it.
+    ServiceTracer* tracer() { return tracer_.get(); }
+    void count_program_interrupt() { ++program_interrupts_; }
     // Puts code behind a far address: a vector or far call that reaches it runs `handler`.
     void install_handler(FarAddress address, Handler handler);
     FarAddress vector(std::uint8_t number) const;
@@ -146,6 +158,8 @@ private:
     std::uint64_t cli_count_ = 0;
     std::uint64_t video_bytes_while_cli_ = 0;
     std::optional<int> exit_code_;
+    std::unique_ptr<ServiceTracer> tracer_;
+    std::uint64_t program_interrupts_ = 0;
 };
 
 }  // namespace pc

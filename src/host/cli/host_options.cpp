@@ -109,6 +109,25 @@ std::optional<std::string> apply_report_screens(HostOptions& options, std::strin
     return std::nullopt;
 }
 
+std::optional<std::string> apply_trace(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--trace needs a value: the file to write the service trace to";
+    options.trace_file = std::string(value);
+    return std::nullopt;
+}
+
+constexpr int last_explainable_row = 49;
+
+std::optional<std::string> apply_explain(HostOptions& options, std::string_view value) {
+    int row = 0;
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) row = std::stoi(std::string(value));
+    if (!digits || row > last_explainable_row)
+        return "--explain: " + quoted(value) + " is not a screen row (accepted: 0 to 49)";
+    options.explain_row = row;
+    return std::nullopt;
+}
+
 template <bool HostOptions::*flag>
 std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
     options.*flag = true;
@@ -131,6 +150,9 @@ constexpr std::array option_specs{
     OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
     // The live terminal's look.
     OptionSpec{"no-blink", "", true, set_flag<&HostOptions::no_blink>},
+    // The service trace and the explain view.
+    OptionSpec{"trace", "the file to write the service trace to", false, apply_trace},
+    OptionSpec{"explain", "a screen row, 0 to 49", false, apply_explain},
 };
 
 std::string accepted_option_names() {
@@ -208,6 +230,12 @@ std::string host_usage_text() {
            "  --redact                 mask the values of all environment strings\n"
            "  --help                   show this text and exit\n"
            "  --version                show the version and exit\n"
+           "\n"
+           "Service trace and explain view:\n"
+           "  --trace FILE             write every machine service the program used to FILE,\n"
+           "                           one JSON line each\n"
+           "  --explain ROW            headless: print where the figures on screen row ROW\n"
+           "                           (0-based) of the main report come from, and exit\n"
            "\n"
            "A host option's value may follow as the next argument or after '='.\n"
            "Every other argument, and everything after a lone --, is the program's\n"

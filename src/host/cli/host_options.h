@@ -36,6 +36,10 @@ struct HostOptions {
     std::optional<std::string> report_output;          // a file; standard output without it
     std::vector<report::ScreenKind> report_screens;    // empty: every screen
     bool redact = false;                               // mask every environment value
+
+    // The service trace and the explain view.
+    std::optional<std::string> trace_file;       // JSON lines of every service the program used
+    std::optional<int> explain_row;              // headless: explain this row of the report and exit
 };
 
 struct UsageError {

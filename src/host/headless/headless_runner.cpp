@@ -5,6 +5,7 @@
 
 #include "host/text/date_time_text.h"
 #include "host/cli/exit_codes.h"
+#include "host/explain/run_trace.h"
 #include "host/headless/snapshot.h"
 
 namespace host {
@@ -61,12 +62,16 @@ void HeadlessHost::snap(const pc::Machine& machine) {
 }
 
 void HeadlessHost::exit(pc::Machine& machine, int code) {
+    machine.finish_service_trace();
     snap(machine);
     std::fflush(nullptr);
     std::_Exit(code);
 }
 
-void HeadlessHost::script_ran_out(pc::Machine& machine) { exit(machine, exit_script_ran_out); }
+void HeadlessHost::script_ran_out(pc::Machine& machine) {
+    if (on_script_end_) on_script_end_(machine);
+    exit(machine, exit_script_ran_out);
+}
 
 pc::DateTime host_local_time() {
     const std::time_t now = std::time(nullptr);
@@ -81,6 +86,10 @@ void run_headless(const HostOptions& options, const pc::MachineConfig& config, P
                   std::FILE* out) {
     HeadlessHost host(options.keys, options.screen_format, config.fixed_time.value_or(host_local_time()), out);
     pc::Machine machine(config, host);
+    const auto log = subscribe_service_log(machine, options, false);
+    if (options.explain_row) {
+        host.on_script_end([&](pc::Machine& m) { print_explanation_and_exit(m, *log, *options.explain_row, out); });
+    }
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "host/cli/host_options.h"
 #include "host/cli/program_launch.h"
@@ -28,6 +29,9 @@ public:
     void write_stdout(std::string_view text) override;
     // Writes the last snapshot after the program's own output and ends the process.
     [[noreturn]] void exit(pc::Machine& machine, int code) override;
+    // Called instead of ending the run when the script has run out and the program waits for
+    // a key (--explain); it must not return.
+    void on_script_end(std::function<void(pc::Machine&)> action) { on_script_end_ = std::move(action); }
 
 private:
     enum class Played { key, other, nothing_left };
@@ -43,6 +47,7 @@ private:
     int snapshots_ = 0;
     bool output_at_line_start_ = true;
     KeyWait key_wait_;
+    std::function<void(pc::Machine&)> on_script_end_;
 };
 
 // Runs `entry` headless on the machine `config` describes (already prepared for the run) and

@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "host/terminal/live_runner.h"
+#include "host/explain/run_trace.h"
+#include "host/terminal/explain_mode.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
@@ -35,6 +37,7 @@ public:
     void speaker(bool on, std::uint16_t divisor) override;
     void write_stdout(std::string_view text) override;
     [[noreturn]] void exit(pc::Machine& machine, int code) override;
+    void explain_from(const ServiceLog* log) { service_log_ = log; }
 
 private:
     TerminalSession& session_for(pc::Machine& machine);
@@ -60,6 +63,7 @@ private:
     // A key went to the program and no frame has shown its answer yet (so at first).
     bool awaiting_answer_frame_ = true;
     std::uint16_t last_buffer_head_ = 0;
+    const ServiceLog* service_log_ = nullptr;
 };
 
 TerminalSession& LiveHost::session_for(pc::Machine& machine) {
@@ -75,6 +79,7 @@ TerminalSession& LiveHost::session_for(pc::Machine& machine) {
 // text, and the run ends there successfully.
 void LiveHost::show_first_screen_without_terminal(pc::Machine& machine, const std::string& reason) {
     std::fprintf(stderr, "vantril: %s; showing the first screen as text\n", reason.c_str());
+    machine.finish_service_trace();
     write_program_output();
     std::string screen = format_snapshot(machine.screen(), ScreenFormat::text, 1);
     screen.erase(0, screen.find('\n') + 1);  // the snapshot's header line
@@ -150,6 +155,11 @@ bool LiveHost::type_terminal_keys(pc::Machine& machine) {
 
 void LiveHost::take_terminal_input(pc::Machine& machine) {
     TerminalInput input = session_->read_input();
+    if (input.explain_key && service_log_ != nullptr) {
+        machine.finish_service_trace();
+        if (run_explain_mode(*session_, machine, service_log_->records()) == ExplainExit::quit) quit(machine);
+        return;  // what came with F11 belongs to the view, not to the program
+    }
     bool scrolled = false;
     for (const TerminalEvent& event : input.events) {
         switch (event.kind) {
@@ -237,6 +247,7 @@ void LiveHost::write_program_output() {
 
 // The last frame stays on the terminal's normal screen, with the program's output below it.
 void LiveHost::exit(pc::Machine& machine, int code) {
+    machine.finish_service_trace();
     if (session_) {
         session_->end(frame_text_above_cursor(machine.screen(), session_->colour_scheme(), session_->glyphs(),
                                               session_->blinking()));
@@ -260,6 +271,8 @@ void LiveHost::quit(pc::Machine& machine) {
 void run_live(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry) {
     LiveHost host(options.keys, config.fixed_time, !options.no_blink);
     pc::Machine machine(config, host);
+    const auto log = subscribe_service_log(machine, options, true);
+    host.explain_from(log.get());
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
 }

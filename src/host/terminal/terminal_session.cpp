@@ -187,6 +187,10 @@ TerminalInput TerminalSession::read_input() {
             input.resized = true;
             continue;
         }
+        if (is_key_code && key == KEY_F(11)) {
+            input.explain_key = true;
+            continue;
+        }
         keys.push_back({is_key_code, static_cast<std::uint32_t>(key)});
     }
     input.events = terminal_events_for(keys, scroll_keys_);

@@ -22,6 +22,7 @@ namespace host {
 struct TerminalInput {
     std::vector<TerminalEvent> events;
     bool resized = false;
+    bool explain_key = false;  // F11: the host's own key, never typed to the program
 };
 
 class TerminalSession {

@@ -1,0 +1,43 @@
+#include "host/explain/run_trace.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "host/cli/exit_codes.h"
+#include "host/explain/row_explanation.h"
+
+namespace host {
+
+std::unique_ptr<ServiceLog> subscribe_service_log(pc::Machine& machine, const HostOptions& options,
+                                                  bool wanted_anyway) {
+    std::unique_ptr<ServiceLog> log;
+    if (options.trace_file) {
+        std::string error;
+        log = ServiceLog::writing_to(*options.trace_file, error);
+        if (!log) {
+            std::fprintf(stderr, "vantril: %s\n", error.c_str());
+            std::exit(exit_usage);
+        }
+    } else if (wanted_anyway || options.explain_row) {
+        log = std::make_unique<ServiceLog>();
+    }
+    machine.observe_services(log.get());
+    return log;
+}
+
+void print_explanation_and_exit(pc::Machine& machine, const ServiceLog& log, int row, std::FILE* out) {
+    machine.finish_service_trace();
+    const pc::ScreenView screen = machine.screen();
+    if (row >= screen.rows) {
+        std::fprintf(stderr, "vantril: --explain: row %d is not on the %d-row screen (accepted: 0 to %d)\n",
+                     row, screen.rows, screen.rows - 1);
+        std::fflush(nullptr);
+        std::_Exit(exit_usage);
+    }
+    const std::string text = explanation_text(log.records(), screen, row);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace host

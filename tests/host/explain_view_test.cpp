@@ -1,0 +1,125 @@
+// The live explain view in a real terminal (a tmux pane): F11 opens it over the report, the
+// arrows move the highlight and the panel follows, keys typed meanwhile never reach the
+// program, and leaving brings back the screen as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Tmux {
+public:
+    Tmux(int columns, int rows, const std::string& command)
+        : socket_(::testing::TempDir() + "vantril-explain-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(columns)) {
+        started_ = run({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+                        command}) == 0;
+    }
+    ~Tmux() { run({"kill-server"}); }
+    bool started() const { return started_; }
+    void press(const std::string& key) { run({"send-keys", key}); }
+    std::string screen() {
+        capture_.clear();
+        run({"capture-pane", "-p"}, &capture_);
+        return capture_;
+    }
+    // Polls the pane until `wanted` holds, so that a loaded machine only makes it slower.
+    template <typename Condition>
+    bool wait_until(Condition wanted) {
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit) {
+            if (wanted(screen())) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+private:
+    int run(std::vector<std::string> arguments, std::string* out = nullptr) {
+        arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
+        const bool starts_server = arguments[5] == "new-session";
+        const ChildResult result = run_in_child([&] {
+            // The server that new-session leaves behind must not hold the captured output open.
+            if (starts_server) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, STDOUT_FILENO);
+                ::dup2(null, STDERR_FILENO);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execvp("tmux", argv.data());
+            std::_Exit(127);
+        });
+        if (out != nullptr) *out = result.out;
+        return result.exit_code;
+    }
+    std::string socket_;
+    std::string capture_;
+    bool started_ = false;
+};
+
+// Every line but the clock's, which goes on ticking in a live run.
+std::string without_clock_line(const std::string& screen) {
+    std::string kept;
+    std::size_t from = 0;
+    for (int line = 0; from < screen.size(); ++line) {
+        std::size_t end = screen.find('\n', from);
+        if (end == std::string::npos) end = screen.size();
+        if (line != 2) kept += screen.substr(from, end - from) + "\n";
+        from = end + 1;
+    }
+    return kept;
+}
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+void enter_move_and_leave(int columns, int rows) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string command = std::string("TERM=tmux-256color ") + VANTRIL_BINARY +
+                                " --clock '1993-06-10 09:00:00' --machine " + VANTRIL_SOURCE_DIR +
+                                "/tests/fixtures/xt_8088_no_ems.toml; sleep 60";
+    Tmux tmux(columns, rows, command);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "PRESS ANY KEY TO END REPORT"); }));
+    const std::string before = without_clock_line(tmux.screen());
+
+    tmux.press("F11");
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "EXPLAIN") && has(s, "PROGRAM TEXT"); }))
+        << tmux.screen();
+    for (int i = 0; i < 8; ++i) tmux.press("Down");
+    EXPECT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "INT 12h AX=0000h") && has(s, "640 KB"); }))
+        << tmux.screen();
+    tmux.press("Up");
+    EXPECT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "PSP segment") == false && has(s, "READ F000:FFF5"); }))
+        << tmux.screen();
+    // Any of these would end the report or page it on, were it typed to the program.
+    for (const char* key : {"x", "Enter", "F1"}) tmux.press(key);
+    tmux.press("Escape");
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) { return !has(s, "EXPLAIN") && without_clock_line(s) == before; }))
+        << tmux.screen();
+
+    // The same key leaves as it entered, and the program still has its report.
+    tmux.press("F11");
+    EXPECT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "EXPLAIN"); }));
+    tmux.press("F11");
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) { return !has(s, "EXPLAIN") && without_clock_line(s) == before; }))
+        << tmux.screen();
+}
+
+TEST(ExplainView, PanelBesideAWideScreen) { enter_move_and_leave(130, 25); }
+
+TEST(ExplainView, PanelOverAnEightyColumnScreen) { enter_move_and_leave(80, 25); }
+
+}  // namespace

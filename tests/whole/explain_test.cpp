@@ -1,0 +1,222 @@
+// The explain view's text (--explain ROW) for every row of the main report of three machines:
+// the calls named for each item are exactly those that fed it, in the program's order, and
+// every figure decoded from their registers is the one the report shows on that row.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vantril_run.h"
+
+namespace {
+
+using CallList = std::vector<std::string>;
+using Expectations = std::map<std::string, CallList>;
+
+struct ExplainedItem {
+    std::vector<int> indices;
+    CallList calls;  // each call up to its answer ("INT 12h AX=0000h")
+    std::vector<std::string> figures;
+};
+
+struct ExplainedRow {
+    int exit_code = -1;
+    std::string text;  // the row as the panel quotes it
+    std::map<std::string, ExplainedItem> items;
+    std::string stderr_text;
+};
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+ExplainedRow explain(const std::vector<std::string>& machine_args, int row)
+{
+    std::vector<std::string> args = machine_args;
+    args.insert(args.end(), {"--clock", "1993-06-10 09:00:00", "--explain", std::to_string(row)});
+    const RunResult run = run_vantril(args);
+    ExplainedRow explained;
+    explained.exit_code = run.exit_code;
+    explained.stderr_text = run.err;
+    static const std::regex call_line(R"(^  #(\d+) \[[^\]]*\] (.*)$)");
+    std::istringstream lines(run.out);
+    std::string line, label;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (line.rfind("Row ", 0) == 0) {
+            explained.text = line.substr(line.find(": ") + 2);
+        } else if (!line.empty() && line[0] != ' ') {
+            label = line;
+            explained.items[label];
+        } else if (std::regex_match(line, match, call_line) && !label.empty()) {
+            explained.items[label].indices.push_back(std::stoi(match[1]));
+            std::string call = match[2];
+            for (const char* answer : {" -> ", " <- ", " word "})
+                call = call.substr(0, call.find(answer));
+            explained.items[label].calls.push_back(call);
+        } else if (line.rfind("  Figure: ", 0) == 0 && !label.empty()) {
+            explained.items[label].figures = split(line.substr(10), " | ");
+        }
+    }
+    return explained;
+}
+
+const CallList free_space = {"INT 21h AX=3600h DX=0003h"};
+const CallList memory_size = {"INT 12h AX=0000h"};
+const CallList memory_and_psp = {"INT 12h AX=0000h", "PSP segment"};
+const CallList equipment = {"INT 11h AX=0000h"};
+const CallList xms_detection = {"INT 2Fh AX=4300h", "INT 2Fh AX=4310h"};
+
+// What every machine's report asks for in the same way.
+Expectations common_expectations()
+{
+    return {
+        {"SYSTEM DATE & TIME", {"INT 21h AX=2A00h", "INT 21h AX=2C00h"}},
+        {"DOS VERSION / BIOS", {"INT 21h AX=3000h", "READ F000:FFF5 (8)"}},
+        {"TOTAL SYSTEM RAM", memory_size},
+        {"TOTAL FREE RAM", memory_and_psp},
+        {"USED BY DOS, ETC", memory_and_psp},
+        {"DISPLAY MODE/ADAPTER", {"INT 10h AX=0F00h", "INT 10h AX=1A00h", "INT 10h AX=1200h BX=FF10h"}},
+        {"PARALLEL PORTS", equipment},
+        {"SERIAL PORTS", equipment},
+        {"VERIFY SET TO", {"INT 21h AX=5400h"}},
+        {"BREAK SET TO", {"INT 21h AX=3300h"}},
+        {"LOGICAL DRIVES", {"INT 21h AX=0E00h DX=0064h"}},
+        {"DRIVE SELECTED", {"INT 21h AX=1900h"}},
+        {"DISK CLUSTERS", free_space}, {"FREE CLUSTERS", free_space},
+        {"SECTORS/CLUSTER", free_space}, {"BYTES/SECTOR", free_space},
+        {"DISK SIZE", free_space}, {"BYTES USED", free_space},
+        {"FREE SPACE", free_space}, {"PERCENT FREE", free_space},
+    };
+}
+
+// The letter census: the count, the current drive, then each letter selected and read back,
+// and the current drive selected again.
+CallList letter_census(int letters, int current)
+{
+    CallList calls = {"INT 21h AX=0E00h DX=0064h", "INT 21h AX=1900h"};
+    for (int d = 0; d < letters; ++d) {
+        char select[40];
+        std::snprintf(select, sizeof select, d == 0 ? "INT 21h AX=0E00h" : "INT 21h AX=0E00h DX=%04Xh", d);
+        calls.push_back(select);
+        calls.push_back("INT 21h AX=1900h");
+    }
+    char back[40];
+    std::snprintf(back, sizeof back, "INT 21h AX=0E00h DX=%04Xh", current);
+    calls.push_back(back);
+    return calls;
+}
+
+const CallList fpu_486 = {"FPU FNINIT", "FPU FNSTCW", "FPU FLDCW", "FPU FDISI", "FPU FNSTCW",
+                          "FPU FNINIT", "FPU FCOMPP +inf -inf", "FPU FNSTSW"};
+
+Expectations machine_486(int letters)
+{
+    Expectations e = common_expectations();
+    CallList processor = {"CPU rep_lodsb_completes", "CPU shift_count_unmasked",
+                          "CPU push_sp_pushes_decremented", "CPU flags_high_nibble_fixed",
+                          "CPU eflags_ac_toggles", "INT 11h AX=0000h"};
+    processor.insert(processor.end(), fpu_486.begin(), fpu_486.end());
+    e["PROCESSOR/COPROCESSOR"] = processor;
+    e["ATTACHED DRIVES"] = letter_census(letters, 2);
+    e["EXTENDED MEMORY"] = {"OUT 0070h", "IN 0071h", "OUT 0070h", "IN 0071h", xms_detection[0],
+                            xms_detection[1], "CALL 0244:0143 AX=0000h"};
+    e["FREE EXTENDED MEMORY"] = {xms_detection[0], xms_detection[1], "CALL 0244:0143 AX=0800h"};
+    e["EXPANDED MEMORY"] = {"INT 21h AX=3567h", "READ 0302:000A (8)", "INT 67h AX=4600h", "INT 67h AX=4200h"};
+    e["FREE EXPANDED MEMORY"] = {"INT 67h AX=4200h"};
+    e["MOUSE INSTALLED"] = {"READ 0000:00CC (1)", "INT 33h AX=0000h"};
+    return e;
+}
+
+Expectations machine_8088()
+{
+    Expectations e = common_expectations();
+    e["PROCESSOR/COPROCESSOR"] = {"CPU rep_lodsb_completes", "CPU prefetched_increments", "FPU FNINIT", "FPU FNSTCW"};
+    e["ATTACHED DRIVES"] = letter_census(3, 2);
+    // No mouse vector: the driver is not called at all.
+    e["MOUSE INSTALLED"] = {"READ 0000:00CC (1)"};
+    return e;
+}
+
+struct MachineCase {
+    const char* name;
+    std::vector<std::string> args;
+    Expectations expected;
+};
+
+void check_every_row(const MachineCase& machine)
+{
+    std::map<std::string, int> seen;
+    for (int row = 0; row < 25; ++row) {
+        const ExplainedRow explained = explain(machine.args, row);
+        ASSERT_EQ(explained.exit_code, 0) << machine.name << " row " << row << explained.stderr_text;
+        ASSERT_FALSE(explained.items.empty()) << machine.name << " row " << row;
+        for (const auto& [label, item] : explained.items) {
+            if (label == "PROGRAM TEXT" || label == "ENVIRONMENT STRING") {
+                EXPECT_TRUE(item.calls.empty() && item.figures.empty()) << machine.name << " row " << row;
+                continue;
+            }
+            ++seen[label];
+            const auto expected = machine.expected.find(label);
+            ASSERT_NE(expected, machine.expected.end()) << machine.name << ": unexpected item " << label;
+            EXPECT_EQ(item.calls, expected->second) << machine.name << " row " << row << " " << label;
+            EXPECT_TRUE(std::is_sorted(item.indices.begin(), item.indices.end())) << label;
+            EXPECT_FALSE(item.figures.empty()) << machine.name << " " << label;
+            for (const std::string& figure : item.figures)
+                EXPECT_NE(explained.text.find(figure), std::string::npos)
+                    << machine.name << " row " << row << " " << label << ": figure '" << figure
+                    << "' is not on the row '" << explained.text << "'";
+        }
+    }
+    for (const auto& [label, calls] : machine.expected)
+        EXPECT_EQ(seen[label], 1) << machine.name << ": " << label << " explained on " << seen[label] << " rows";
+}
+
+TEST(Explain, EveryReportRowOfAn8088WithoutDrivers)
+{
+    check_every_row({"8088", {"--machine", fixture("xt_8088_no_ems.toml")}, machine_8088()});
+}
+
+TEST(Explain, EveryReportRowOfTheBuiltIn486)
+{
+    check_every_row({"built-in 486", {}, machine_486(5)});
+}
+
+TEST(Explain, EveryReportRowOfARealRomMachine)
+{
+    check_every_row({"QEMU with SeaBIOS", {"--machine", "qemu_pc_seabios"}, machine_486(5)});
+}
+
+TEST(Explain, RowsWithoutFiguresSayWhereTheirTextComesFrom)
+{
+    const ExplainedRow title = explain({}, 0);
+    ASSERT_EQ(title.items.size(), 1u);
+    EXPECT_EQ(title.items.begin()->first, "PROGRAM TEXT");
+    EXPECT_TRUE(title.items.begin()->second.calls.empty());
+    const ExplainedRow environment = explain({"--machine", fixture("xt_8088_no_ems.toml")}, 19);
+    ASSERT_EQ(environment.exit_code, 0);
+    ASSERT_EQ(environment.items.size(), 1u);
+    EXPECT_EQ(environment.items.begin()->first, "ENVIRONMENT STRING");
+    EXPECT_EQ(environment.text.rfind("PATH=C:\\DOS", 0), 0u) << environment.text;
+}
+
+TEST(Explain, RowOutsideTheScreenIsRefused)
+{
+    const RunResult bad = run_vantril({"--explain", "x"});
+    EXPECT_EQ(bad.exit_code, 64);
+    EXPECT_NE(bad.err.find("accepted: 0 to 49"), std::string::npos) << bad.err;
+    const RunResult off_screen = run_vantril({"--explain", "30"});
+    EXPECT_EQ(off_screen.exit_code, 64);
+    EXPECT_NE(off_screen.err.find("25-row screen"), std::string::npos) << off_screen.err;
+}
+
+}  // namespace

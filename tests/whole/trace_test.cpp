@@ -1,0 +1,88 @@
+// A whole traced run of the built-in machine through F1..F5: the trace is JSON lines, lists
+// every interrupt the program made (against the machine's own count) and stays small.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/entry.h"
+#include "host/cli/program_launch.h"
+#include "host/explain/service_log.h"
+#include "support/test_machine.h"
+#include "vantril_run.h"
+
+namespace {
+
+constexpr std::size_t trace_limit = 200 * 1024;
+
+// Runs in the death test's child: the program keeps its state in globals, so each whole run
+// gets a process of its own. Reports on stderr and ends the child.
+[[noreturn]] void run_tour_and_check(const std::string& path)
+{
+    TestMachine tm;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    host::ServiceLog log(file);
+    tm.machine->observe_services(&log);
+    for (std::uint8_t scan = 0x3B; scan <= 0x3F; ++scan) {
+        tm.host.keys.push_back({0, scan});
+        tm.host.keys.push_back({0x1B, 0x01});
+    }
+    tm.host.on_key_wait = [&](pc::Machine& machine) {
+        machine.finish_service_trace();
+        std::fclose(file);
+        std::ifstream in(path);
+        std::string line;
+        std::uint64_t interrupts = 0;
+        std::size_t bytes = 0, lines = 0;
+        std::set<std::string> steps;
+        bool valid = true;
+        while (std::getline(in, line)) {
+            bytes += line.size() + 1;
+            ++lines;
+            const auto record = nlohmann::json::parse(line, nullptr, false);
+            if (record.is_discarded() || record.value("index", -1) != static_cast<int>(lines - 1)) {
+                valid = false;
+                continue;
+            }
+            steps.insert(record.value("step", ""));
+            const std::uint64_t count = record.value("count", 0);
+            if (record["kind"] == "int") interrupts += count;
+            if (record["kind"] == "screen_output") interrupts += count * record.value("calls", 0);
+        }
+        std::string step_list;
+        for (const std::string& step : steps) step_list += step + ",";
+        const bool all_listed = interrupts == machine.program_interrupts();
+        std::fprintf(stderr, "valid=%d lines=%zu traced=%llu counted=%llu all=%d small=%d steps=%s\n",
+                     valid ? 1 : 0, lines, static_cast<unsigned long long>(interrupts),
+                     static_cast<unsigned long long>(machine.program_interrupts()), all_listed ? 1 : 0,
+                     bytes < trace_limit ? 1 : 0, step_list.c_str());
+        std::fflush(nullptr);
+        std::_Exit(valid && all_listed && bytes < trace_limit ? 0 : 1);
+    };
+    host::start_program(*tm.machine, {}, program_main);
+    std::_Exit(2);
+}
+
+TEST(Trace, WholeRunThroughEveryWindowIsCompleteValidAndSmall)
+{
+    const std::string path = ::testing::TempDir() + "vantril_trace_test.jsonl";
+    EXPECT_EXIT(run_tour_and_check(path), ::testing::ExitedWithCode(0),
+                "valid=1 lines=[0-9]+ traced=[0-9]+ counted=[0-9]+ all=1 small=1 "
+                "steps=DOS,EMS,ROM scan,XMS,clock,disks,display detection,drives,environment,equipment,"
+                "memory census,mouse,processor,report,window F1,window F2,window F3,window F4,window F5,");
+}
+
+TEST(Trace, UnwritableTraceFileIsRefusedBeforeTheProgramRuns)
+{
+    const RunResult run = run_vantril({"--trace", "/nonexistent-dir/trace.jsonl"});
+    EXPECT_EQ(run.exit_code, 64);
+    EXPECT_NE(run.err.find("--trace: cannot write"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.snapshots.empty());
+}
+
+}  // namespace
