@@ -30,13 +30,14 @@ struct MachineListing {
 // same name in a later one.
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories);
 
-// "NAME  DESCRIPTION" lines, names padded to one column.
+// "NAME  DESCRIPTION" lines, names padded to one column, descriptions wrapped beside them
+// so that the listing fits 80 columns.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a
-// profile file when it looks like a path ("x/y", "y.toml"); else a shipped profile by name;
-// else an existing file of that name. A name that is none of these is a usage error; a
-// profile that cannot be used gives its problems.
+// profile file when it holds a '/' or names an existing file; else a shipped profile by its
+// name or file name (NAME or NAME.toml), in any case. A name that is none of these is a usage
+// error that suggests the nearest name; a profile that cannot be used gives its problems.
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories);
 

@@ -13,6 +13,7 @@
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
+#include "host/cli/output_status.h"
 #include "host/cli/printable_text.h"
 #include "host/cli/program_launch.h"
 
@@ -27,7 +28,7 @@ int refuse_usage(const host::UsageError& error) {
 
 int print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
-    return 0;
+    return host::finish_output(stdout, 0);
 }
 
 }  // namespace

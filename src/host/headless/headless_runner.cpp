@@ -5,6 +5,7 @@
 
 #include "host/text/date_time_text.h"
 #include "host/cli/exit_codes.h"
+#include "host/cli/output_status.h"
 #include "host/headless/snapshot.h"
 
 namespace host {
@@ -75,8 +76,7 @@ void HeadlessHost::snap(const pc::Machine& machine) {
 
 void HeadlessHost::exit(pc::Machine& machine, int code) {
     snap(machine);
-    std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(finish_output(out_, code));
 }
 
 void HeadlessHost::script_ran_out(pc::Machine& machine) { exit(machine, exit_script_ran_out); }

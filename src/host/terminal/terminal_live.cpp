@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "host/cli/output_status.h"
 #include "host/terminal/live_runner.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
@@ -50,6 +51,7 @@ private:
     // Standard output bound for the terminal waits for the end, below the last screen.
     std::string program_output_;
     bool stdout_is_terminal_;
+    bool output_at_line_start_ = true;
     bool tone_on_ = false;
     int empty_polls_ = 0;
     std::uint16_t last_buffer_head_ = 0;
@@ -187,8 +189,7 @@ void LiveHost::exit(pc::Machine& machine, int code) {
         session_->end(frame_text_above_cursor(machine.screen(), session_->colour_scheme(), session_->glyphs()));
     }
     write_program_output();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(finish_output(stdout, code));
 }
 
 }  // namespace
