@@ -5,6 +5,7 @@
 
 #include "host/cli/exit_codes.h"
 #include "host/cli/live_keys.h"
+#include "host/text/concat.h"
 #include "host/text/date_time_text.h"
 #include "host/text/nearest_name.h"
 #include "host/text/text_wrap.h"
@@ -22,7 +23,9 @@ struct OptionSpec {
     std::string_view name() const { return told.name; }
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
+
+std::string joined(std::string_view first, std::string_view second) { return concat({first, second}); }
 
 std::optional<std::string> apply_machine(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--machine needs a value: a profile file or the name of a shipped machine";
@@ -117,7 +120,7 @@ std::string accepted_option_names() {
 
 UsageError unknown_option(std::string_view option) {
     std::vector<std::string> names;
-    for (const OptionSpec& spec : option_specs) names.push_back("--" + std::string(spec.name()));
+    for (const OptionSpec& spec : option_specs) names.push_back(joined("--", spec.name()));
     if (const auto meant = nearest_name(option, names)) {
         return UsageError{"unknown host option " + quoted(option) + "; did you mean " + *meant + "? (accepted: " +
                           accepted_option_names() + ")"};
@@ -139,7 +142,7 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
             break;
         }
         const auto short_spec = std::ranges::find_if(option_specs, [&](const OptionSpec& spec) {
-            return !spec.told.short_name.empty() && argument == "-" + std::string(spec.told.short_name);
+            return !spec.told.short_name.empty() && argument == joined("-", spec.told.short_name);
         });
         if (short_spec != option_specs.end()) {
             short_spec->apply(options, "");
@@ -154,21 +157,21 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
         const auto spec = std::ranges::find_if(option_specs, [&](const OptionSpec& s) { return s.name() == name; });
         if (spec == option_specs.end()) return unknown_option(argument.substr(0, equals));
         if (!spec->repeatable && std::ranges::find(already_given, name) != already_given.end()) {
-            return UsageError{"--" + std::string(name) + " given twice (accepted: once)"};
+            return UsageError{joined("--", name) + " given twice (accepted: once)"};
         }
         already_given.push_back(name);
 
         std::string_view value;
         if (spec->value_needed.empty()) {
             if (equals != std::string_view::npos) {
-                return UsageError{"--" + std::string(name) + " takes no value (accepted: --" + std::string(name) + " alone)"};
+                return UsageError{joined("--", name) + " takes no value (accepted: " + joined("--", name) + " alone)"};
             }
         } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
             value = arguments[++i];
         } else {
-            return UsageError{"--" + std::string(name) + " needs a value: " + std::string(spec->value_needed)};
+            return UsageError{joined("--", name) + " needs a value: " + std::string(spec->value_needed)};
         }
         if (auto error = spec->apply(options, value)) return UsageError{std::move(*error)};
     }
@@ -193,19 +196,19 @@ std::string host_usage_text() {
         "\n"
         "Host options (a value may follow as the next argument or after '='):\n";
     for (const OptionSpec& spec : option_specs) {
-        std::string synopsis = spec.told.short_name.empty() ? "  " : "  -" + std::string(spec.told.short_name) + ", ";
-        synopsis += "--" + std::string(spec.name());
-        if (!spec.told.value.empty()) synopsis += " " + std::string(spec.told.value);
+        std::string synopsis = spec.told.short_name.empty() ? "  " : joined("  -", spec.told.short_name).append(", ");
+        synopsis.append(joined("--", spec.name()));
+        if (!spec.told.value.empty()) synopsis.append(" ").append(spec.told.value);
         text += hanging_paragraph(synopsis, spec.told.help, option_column, width);
     }
     text += "\nEvery other argument, and everything after a lone --, is the program's DOS\n"
             "command line (/?, /S, /E, a drive letter).\n"
             "\nKeys of a live run:\n";
     for (const LiveKey& key : live_keys) {
-        text += hanging_paragraph("  " + std::string(key.keys), key.action, option_column, width);
+        text += hanging_paragraph(joined("  ", key.keys), key.action, option_column, width);
     }
-    text += "\n" + wrapped("Key script tokens: " + std::string(key_script_tokens_accepted) + ".", width);
-    text += "\n" + wrapped(std::string(exit_status_summary), width);
+    text += concat({"\n", wrapped(concat({"Key script tokens: ", key_script_tokens_accepted, "."}), width)});
+    text += concat({"\n", wrapped(exit_status_summary, width)});
     text += "\nMore: man vantril, or docs/command-line.md in the source.\n";
     return text;
 }

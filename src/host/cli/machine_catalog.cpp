@@ -48,15 +48,13 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedP
 }  // namespace
 
 std::vector<std::filesystem::path> profile_directories() {
-    std::vector<std::filesystem::path> directories;
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
-        if (std::filesystem::is_directory(installed, error)) directories.push_back(installed);
+        if (std::filesystem::is_directory(installed, error)) return {installed};
     }
-    directories.emplace_back(VANTRIL_PROFILE_DIR);
-    return directories;
+    return {VANTRIL_PROFILE_DIR};
 }
 
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories) {

@@ -16,8 +16,9 @@ namespace host {
 // The name under which the built-in machine is listed and chosen.
 inline constexpr std::string_view builtin_machine_name = "default";
 
-// Where shipped profiles are looked for, in order: ../share/vantril/profiles beside the
-// executable (an installed vantril), then the profiles directory of the source tree.
+// Where shipped profiles are looked for: ../share/vantril/profiles beside the executable for
+// an installed vantril, which then never reads the source tree it was built from; otherwise
+// (a build) the profiles directory of the source tree.
 std::vector<std::filesystem::path> profile_directories();
 
 struct MachineListing {
