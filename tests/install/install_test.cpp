@@ -90,6 +90,14 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     EXPECT_EQ(listed_names(listing.output), source_profile_names()) << listing.output;
     runs_every_shipped_machine(vantril);
 
+    // The installed bash completion offers the options and the installed machines' names.
+    const std::string complete = "PATH=" + quoted(prefix / "bin") + ":$PATH bash -c 'source " +
+                                 (prefix / "share/bash-completion/completions/vantril").string() +
+                                 "; COMP_WORDS=(vantril $0 $1); COMP_CWORD=$2; _vantril; echo ${COMPREPLY[*]}'";
+    EXPECT_EQ(run(complete + " --list-m '' 1").output, "--list-machines\n");
+    EXPECT_EQ(run(complete + " --machine ibm_at 2").output, "ibm_at_5170\n");
+    EXPECT_EQ(run(complete + " --screen-format a 2").output, "ansi\n");
+
     // The installed profiles are the only ones it reads: one taken away is gone, one added is
     // there, whatever the source tree holds.
     const fs::path profiles = prefix / "share" / "vantril" / "profiles";
