@@ -55,7 +55,7 @@ std::optional<std::string> apply_clock(HostOptions& options, std::string_view va
 std::optional<std::string> apply_env(HostOptions& options, std::string_view value) {
     const std::size_t equals = value.find('=');
     if (equals == 0 || equals == std::string_view::npos) {
-        return "--env: " + quoted(value) + " is not NAME=VALUE (accepted: a non-empty NAME, '=', any VALUE)";
+        return "--env: " + quoted(value) + " is not NAME=VALUE (accepted: NAME=VALUE to set a string, NAME= to remove one)";
     }
     options.extra_environment.emplace_back(value);
     return std::nullopt;
