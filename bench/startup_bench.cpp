@@ -1,6 +1,7 @@
 // Whole-process time of a headless run from start to the first complete report screen and
 // exit (the key script is empty, so the run ends at the first key wait). Prints the median
-// and the spread of wall-clock and processor time over many runs.
+// and the spread of wall-clock and processor time over many runs, and the median against that
+// of starting /bin/true, which is the floor any process start pays (the goal: at most 3x).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -60,17 +61,23 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
     const std::vector<std::string> args = {VANTRIL_BINARY, "--headless", "--clock",
                                            "1993-06-10 09:00:00", "--screen-format", "cells"};
-    std::vector<double> wall, cpu;
+    const std::vector<std::string> floor_args = {"/bin/true"};
+    std::vector<double> wall, cpu, floor_wall;
     run_once(args);  // warm the page cache
+    run_once(floor_args);
+    // Interleaved, so that a change of the machine's load touches both alike.
     for (int i = 0; i < runs; ++i) {
         const Sample s = run_once(args);
         wall.push_back(s.wall_ms);
         cpu.push_back(s.cpu_ms);
+        floor_wall.push_back(run_once(floor_args).wall_ms);
     }
     std::printf("headless start to first report screen and exit, %d runs\n", runs);
     std::printf("  wall time: median %.2f ms, min %.2f ms, max %.2f ms\n", median(wall),
                 *std::min_element(wall.begin(), wall.end()),
                 *std::max_element(wall.begin(), wall.end()));
     std::printf("  processor time: median %.2f ms\n", median(cpu));
+    std::printf("  /bin/true: median %.2f ms; vantril costs %.1fx starting /bin/true\n", median(floor_wall),
+                median(wall) / median(floor_wall));
     return 0;
 }
