@@ -1,8 +1,9 @@
 // Whole-process time of a headless run from start to the first complete report screen and
 // exit (the key script is empty, so the run ends at the first key wait). Prints the median
-// and the spread of wall-clock and processor time over many runs. Then the same for the whole
-// report of the built-in machine in each --report format, as a multiple of that first run
-// (aims: text and ANSI within 3x, PNG and HTML within 10x).
+// and the spread of wall-clock and processor time over many runs, and the median against that
+// of starting /bin/true, which is the floor any process start pays (the goal: at most 3x). Then
+// the whole report of the built-in machine in each --report format, as a multiple of that first
+// run (aims: text and ANSI within 3x, PNG and HTML within 10x).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,30 +63,38 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
     const std::vector<std::string> args = {VANTRIL_BINARY, "--headless", "--clock",
                                            "1993-06-10 09:00:00", "--screen-format", "cells"};
-    std::vector<double> wall, cpu;
-    const auto measure = [&](const std::vector<std::string>& run, int count) {
-        wall.clear();
-        cpu.clear();
-        run_once(run);  // warm the page cache
-        for (int i = 0; i < count; ++i) {
-            const Sample s = run_once(run);
-            wall.push_back(s.wall_ms);
-            cpu.push_back(s.cpu_ms);
-        }
-    };
-    measure(args, runs);
+    const std::vector<std::string> floor_args = {"/bin/true"};
+    std::vector<double> wall, cpu, floor_wall;
+    run_once(args);  // warm the page cache
+    run_once(floor_args);
+    // Interleaved, so that a change of the machine's load touches both alike.
+    for (int i = 0; i < runs; ++i) {
+        const Sample s = run_once(args);
+        wall.push_back(s.wall_ms);
+        cpu.push_back(s.cpu_ms);
+        floor_wall.push_back(run_once(floor_args).wall_ms);
+    }
     std::printf("headless start to first report screen and exit, %d runs\n", runs);
     std::printf("  wall time: median %.2f ms, min %.2f ms, max %.2f ms\n", median(wall),
                 *std::min_element(wall.begin(), wall.end()),
                 *std::max_element(wall.begin(), wall.end()));
     std::printf("  processor time: median %.2f ms\n", median(cpu));
+    std::printf("  /bin/true: median %.2f ms; vantril costs %.1fx starting /bin/true\n", median(floor_wall),
+                median(wall) / median(floor_wall));
 
     const double first_screen_ms = median(wall);
     const int report_runs = std::max(1, runs / 4);
     std::printf("whole report of the built-in machine, %d runs each\n", report_runs);
     for (const char* format : {"text", "ansi", "ansi-cp437", "png", "html", "json"}) {
         const std::vector<std::string> report = {VANTRIL_BINARY, "--clock", "1993-06-10 09:00:00", "--report", format};
-        measure(report, report_runs);
+        wall.clear();
+        cpu.clear();
+        run_once(report);
+        for (int i = 0; i < report_runs; ++i) {
+            const Sample s = run_once(report);
+            wall.push_back(s.wall_ms);
+            cpu.push_back(s.cpu_ms);
+        }
         std::printf("  %-10s wall median %7.2f ms (%.1fx the first screen), processor %7.2f ms\n", format,
                     median(wall), median(wall) / first_screen_ms, median(cpu));
     }

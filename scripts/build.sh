@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: build.sh release|sanitize
+# Configures and builds one configuration: build.sh release|sanitize|packager [TARGET...]
+#   release    the everyday build, warnings as errors
+#   sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
+#   packager   a plain Release build as a distribution builds it (-O3), warnings as errors so
+#              that a warning of the system compiler at -O3 is caught here first
+# Without targets, everything (program, tests, benchmarks, manual) is built. Nothing is
+# rebuilt when nothing changed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
+shift || true
 case "$kind" in
-  release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DVANTRIL_SANITIZE=ON) ;;
-  *) echo "build.sh: expected release or sanitize, got '$kind'" >&2; exit 64 ;;
+  release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRIL_WERROR=ON) ;;
+  sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DVANTRIL_SANITIZE=ON -DVANTRIL_WERROR=ON) ;;
+  packager) flags=(-DCMAKE_BUILD_TYPE=Release -DVANTRIL_WERROR=ON) ;;
+  *) echo "build.sh: expected release, sanitize or packager, got '$kind'" >&2; exit 64 ;;
 esac
-cmake -S "$top" -B "$top/build/$kind" "${flags[@]}" >/dev/null
-cmake --build "$top/build/$kind" -j"$(nproc)"
+build="$top/build/$kind"
+cmake -S "$top" -B "$build" "${flags[@]}" >/dev/null
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs what VANTRIL needs to build and test on Debian 12 (run as root). Safe to run again:
-# only missing packages are installed.
+# Installs what VANTRIL needs on Debian 12 (run as root). Safe to run again: only missing
+# packages are installed.
+#   setup.sh          everything to build and test
+#   setup.sh run      only what building and running the program needs
 set -euo pipefail
-packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
-          libgtest-dev libgmock-dev googletest tmux vgabios seabios
-          # reports: PNG and JSON writers, and the peers their tests check them with
-          libpng-dev nlohmann-json3-dev ansilove chromium python3-jsonschema)
+run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
+              # the report writers (PNG and JSON) and the service trace
+              libpng-dev nlohmann-json3-dev
+              # real firmware images: the emulated machines' ROMs and the pictures' VGA font
+              vgabios seabios)
+test_packages=(libgtest-dev libgmock-dev googletest tmux)
+# The peers the report tests check the exports with.
+test_packages+=(ansilove chromium python3-jsonschema)
+# Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, and the manual page reader.
+test_packages+=(dpkg-dev man-db)
+case "${1:-test}" in
+  run)  packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "setup.sh: expected run or test, got '$1'" >&2; exit 64 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
+  if ((EUID != 0)); then
+    echo "setup.sh: missing packages: ${missing[*]} (install them as root, or see README.md)" >&2
+    exit 1
+  fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -11,4 +11,8 @@ for kind in release sanitize; do
   echo "== $kind tests"
   (cd "$top/build/$kind" && ctest --output-on-failure -j"$(nproc)") || status=1
 done
+# A distribution's plain Release build (-O3) with the system compiler must build without a
+# warning. The program alone is enough: it holds every source that the release build checks.
+echo "== packager build (Release, system compiler)"
+"$top/scripts/build.sh" packager vantril || status=1
 exit $status

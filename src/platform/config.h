@@ -200,7 +200,8 @@ struct MachineConfig {
         {0xC800, 16, "VANTRIL FastDisk AT Controller BIOS v3.4", ""},
     };
     SystemBiosConfig system_bios;
-    // The program's environment strings ("NAME=value"); empty means the host process's own.
+    // The program's environment strings ("NAME=value"); none means the host gives the machine a
+    // stock DOS environment.
     std::optional<std::vector<std::string>> environment;
     // A clock that starts at this moment instead of the host's local time.
     std::optional<DateTime> fixed_time;

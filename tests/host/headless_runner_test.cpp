@@ -153,18 +153,12 @@ TEST(HeadlessRunner, EnvironmentIsTheProfilesWithEnvAppended) {
     EXPECT_EQ(lines[3], "env: NOTE=caf\x82");
 }
 
-TEST(PrepareMachineConfig, HostEnvironmentWhereTheProfileGivesNoneAndClockFromTheOption) {
+TEST(PrepareMachineConfig, ClockFromTheOption) {
     pc::MachineConfig config = pc::default_machine_config();
-    config.environment.reset();
     config.fixed_time = pc::DateTime{1990, 1, 1, 0, 0, 0, 0};
     host::HostOptions options;
-    options.extra_environment = {"B=2"};
     options.clock = pc::DateTime{1999, 12, 31, 23, 59, 59, 0};
-    char first[] = "PATH=/bin";
-    char second[] = "HOME=/root";
-    char* host_environment[] = {first, second, nullptr};
-    const pc::MachineConfig prepared = host::prepare_machine_config(config, options, host_environment);
-    EXPECT_EQ(prepared.environment, (std::vector<std::string>{"PATH=/bin", "HOME=/root", "B=2"}));
+    const pc::MachineConfig prepared = host::prepare_machine_config(config, options, nullptr);
     EXPECT_EQ(prepared.fixed_time->year, 1999);
 }
 

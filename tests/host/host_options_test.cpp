@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,14 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--clock", "1993-06-10 24:00:00"}, "is not a date and time"},
         UsageCase{{"--env", "NOEQUALS"}, "--env: 'NOEQUALS' is not NAME=VALUE"},
         UsageCase{{"--env", "=value"}, "is not NAME=VALUE"},
-        UsageCase{{"--screen-format", "html"}, "'html' is not a snapshot format (accepted: text, cells, ansi)"}));
+        UsageCase{{"--screen-format", "html"}, "'html' is not a snapshot format (accepted: text, cells, ansi)"},
+        UsageCase{{"--lsit-machines"}, "unknown host option '--lsit-machines'; did you mean --list-machines?"},
+        UsageCase{{"--hedless", "/S"}, "did you mean --headless?"},
+        UsageCase{{"--enviroment=A=1"}, "unknown host option '--enviroment' (accepted:"},
+        UsageCase{{"--show-secrets"}, "--show-secrets only goes with --host-env"}));
 
-TEST(HostOptions, UsageTextNamesEveryOption) {
+TEST(HostOptions, ShortHelpAndVersionAreTheHostsBeforeALoneDoubleDash) {
+    const HostOptions options = parse_ok({"-h", "/S", "-V", "--", "-h"});
+    EXPECT_TRUE(options.help && options.version);
+    EXPECT_EQ(options.program_arguments, (std::vector<std::string>{"/S", "-h"}));
+}
+
+TEST(HostOptions, EnvironmentOptions) {
+    const HostOptions options = parse_ok({"--host-env", "--show-secrets", "--env", "PATH=", "--no-blink"});
+    EXPECT_TRUE(options.host_environment && options.show_secrets && options.no_blink);
+    EXPECT_EQ(options.extra_environment, (std::vector<std::string>{"PATH="}));
+}
+
+TEST(HostOptions, UsageTextNamesEveryOptionAndLiveKeyWithinEightyColumns) {
     const std::string usage = host::host_usage_text();
-    for (const char* option : {"--machine", "--list-machines", "--headless", "--keys", "--clock", "--env",
-                               "--screen-format", "--help", "--version"}) {
-        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const host::OptionHelp& option : host::host_option_help()) {
+        EXPECT_NE(usage.find("--" + std::string(option.name)), std::string::npos) << option.name;
     }
+    for (const char* key : {"F1 .. F5", "Home End", "PgUp PgDn", "Esc", "Ctrl-\\", "F12", "Alt-1", "Alt-0",
+                            "Esc, then a digit", "Alt-Up", "Shift-Down", "Alt-PgUp", "Shift-PgDn"}) {
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+    }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(usage.ends_with("\n"));
 }
 
 }  // namespace

@@ -47,6 +47,22 @@ TEST_F(MachineCatalog, ListsTheBuiltInMachineThenShippedProfilesByName) {
 
     const std::string listing = host::format_machine_listing({{"default", "one"}, {"at", "two"}});
     EXPECT_EQ(listing, "default  one\nat       two\n");
+
+    // A long description wraps beside the names, so that the listing fits 80 columns.
+    const std::string words = "word word word word word word word word word word word word word word word word";
+    EXPECT_EQ(host::format_machine_listing({{"xt", words}}),
+              "xt  word word word word word word word word word word word word word word word\n"
+              "    word\n");
+}
+
+TEST_F(MachineCatalog, ShippedNamesMatchInAnyCaseWithOrWithoutTheExtension) {
+    for (const char* name : {"AT", "at.toml", "At.TOML", "DEFAULT"}) {
+        EXPECT_TRUE(std::holds_alternative<pc::MachineConfig>(host::choose_machine(name, directories()))) << name;
+    }
+    const auto misspelt = host::choose_machine("tx", directories());
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(misspelt));
+    EXPECT_NE(std::get<host::UsageError>(misspelt).reason.find("'tx'; did you mean xt?"), std::string::npos)
+        << std::get<host::UsageError>(misspelt).reason;
 }
 
 TEST_F(MachineCatalog, ChoosesBuiltInShippedOrFileAndRefusesUnknownNames) {

@@ -1,5 +1,10 @@
 // The host's command line as a user meets it: the built vantril binary, whole.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "child_process.h"
 #include "host/cli/exit_codes.h"
@@ -63,13 +68,86 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedProfile{"out_of_range.toml", ":3: field 'bios.serial_ports': 9 is out of range"},
                     RefusedProfile{"missing_rom_image.toml", ":5: field 'roms[0].image'"}));
 
-TEST(VantrilBinary, HelpAndVersion) {
-    const ChildResult help = run_vantril_binary({"--help"});
-    EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: vantril")) << help.out;
-    const ChildResult version = run_vantril_binary({"--version"});
-    EXPECT_EQ(version.exit_code, 0);
-    EXPECT_TRUE(version.out.starts_with("vantril ")) << version.out;
+TEST(VantrilBinary, HelpAndVersionLongAndShort) {
+    for (const char* option : {"--help", "-h"}) {
+        const ChildResult help = run_vantril_binary({option});
+        EXPECT_EQ(help.exit_code, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: vantril")) << help.out;
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const ChildResult version = run_vantril_binary({option});
+        EXPECT_EQ(version.exit_code, 0);
+        EXPECT_TRUE(version.out.starts_with("vantril ")) << version.out;
+    }
+}
+
+TEST(VantrilBinary, ListMachinesFitsEightyColumns) {
+    const ChildResult result = run_vantril_binary({"--list-machines"});
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The environment area of the report's first screen, one string a line.
+std::string environment_area(const ChildResult& result) {
+    const std::size_t heading = result.out.find("ENVIRONMENT AREA CONTAINS");
+    return heading == std::string::npos ? "" : result.out.substr(heading);
+}
+
+class HostEnvironment : public testing::Test {
+protected:
+    HostEnvironment() {
+        ::setenv("AAAB_VANTRIL_TEST_SECRET_TOKEN", "hunter2", 1);
+        ::setenv("AAAA_VANTRIL_TEST_PLAIN", "visible", 1);
+    }
+    ~HostEnvironment() override {
+        ::unsetenv("AAAB_VANTRIL_TEST_SECRET_TOKEN");
+        ::unsetenv("AAAA_VANTRIL_TEST_PLAIN");
+    }
+    static ChildResult first_screen(std::vector<std::string> options) {
+        options.insert(options.end(), {"--headless", "--clock", "1993-06-10 09:00:00", "--keys", "snap", "/S"});
+        return run_vantril_binary(options);
+    }
+};
+
+TEST_F(HostEnvironment, BuiltInMachineHasAStockDosEnvironmentAndNoHostVariable) {
+    const std::string area = environment_area(first_screen({}));
+    EXPECT_NE(area.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos) << area;
+    EXPECT_NE(area.find("PROMPT=$P$G"), std::string::npos) << area;
+    for (const char* host_only : {"VANTRIL_TEST", "hunter2", "HOME=", "/usr/bin"}) {
+        EXPECT_EQ(area.find(host_only), std::string::npos) << host_only << " leaked into:\n" << area;
+    }
+}
+
+TEST_F(HostEnvironment, HostEnvOnRequestWithSecretsMaskedUnlessShown) {
+    const std::string masked = environment_area(first_screen({"--host-env"}));
+    EXPECT_NE(masked.find("AAAA_VANTRIL_TEST_PLAIN=visible"), std::string::npos) << masked;
+    EXPECT_EQ(masked.find("hunter2"), std::string::npos) << masked;
+    EXPECT_EQ(masked.find("COMSPEC="), std::string::npos) << "the host's environment, not the machine's";
+
+    // /S sorts the environment, so the test's own strings come first.
+    EXPECT_NE(masked.find("AAAB_VANTRIL_TEST_SECRET_TOKEN=********"), std::string::npos) << masked;
+    const std::string shown = environment_area(first_screen({"--host-env", "--show-secrets"}));
+    EXPECT_NE(shown.find("AAAB_VANTRIL_TEST_SECRET_TOKEN=hunter2"), std::string::npos) << shown;
+}
+
+TEST_F(HostEnvironment, EnvReplacesAndRemovesLikeSet) {
+    const std::string area = environment_area(first_screen({"--env", "path=C:\\BIN", "--env", "PROMPT="}));
+    EXPECT_NE(area.find("PATH=C:\\BIN"), std::string::npos) << area;
+    EXPECT_EQ(area.find("PATH=C:\\DOS"), std::string::npos) << area;
+    EXPECT_EQ(area.find("PROMPT="), std::string::npos) << area;
+}
+
+TEST(VantrilBinary, FailedWriteToStandardOutputIsToldWithStatus74) {
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        const std::string command = std::string(VANTRIL_BINARY) + " --help 2>&1 " + redirect;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        for (int c; (c = std::fgetc(pipe)) != EOF;) err += static_cast<char>(c);
+        const int status = ::pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), host::exit_output_failed) << redirect;
+        EXPECT_TRUE(err.starts_with("vantril: cannot write standard output: ")) << redirect << ": " << err;
+    }
 }
 
 }  // namespace

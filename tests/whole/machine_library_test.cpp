@@ -207,10 +207,16 @@ TEST(MachineLibrary, ListMachinesNamesEveryProfileWithItsDescription)
 {
     const RunResult run = run_vantril({"--list-machines"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    std::set<std::string> lines;
+    // One entry a machine: a description too long for 80 columns goes on below its name.
+    std::vector<std::string> lines;
     std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        lines.insert(line);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.starts_with(' ') && !lines.empty())
+            lines.back() += " " + line.substr(line.find_first_not_of(' '));
+        else
+            lines.push_back(line);
+    }
     for (const std::string& name : shipped_machine_names()) {
         const toml::table profile = read_shipped_profile(name);
         const std::string description = profile["description"].value_or(std::string());

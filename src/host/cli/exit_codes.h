@@ -1,13 +1,21 @@
 // Exit statuses of the vantril process that do not come from the program itself (the
-// program's own codes are 0 and 1 to 4). The first two follow the BSD sysexits convention,
+// program's own codes are 0 and 1 to 4). 64, 65 and 74 follow the BSD sysexits convention,
 // 124 the one of timeout(1) for a run that was cut short.
 #pragma once
+
+#include <string_view>
 
 namespace host {
 
 inline constexpr int exit_usage = 64;             // the host command line cannot be used
 inline constexpr int exit_bad_profile = 65;       // the machine profile cannot be used
-inline constexpr int exit_report_failed = 74;        // the report could not be written (EX_IOERR)
 inline constexpr int exit_script_ran_out = 124;   // the key script ended while the program waited
+inline constexpr int exit_output_failed = 74;     // standard output or the report file could not be written
+
+// What --help and the manual page say of them.
+inline constexpr std::string_view exit_status_summary =
+    "Exit status: the program's own (0, or 1 to 4 after an abort; 0 after the quit key), 64 for a "
+    "usage error, 65 for an unusable profile, 74 when standard output or the report cannot be written, 124 when "
+    "the key script ran out while the program still waited for a key.";
 
 }  // namespace host

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "host/cli/exit_codes.h"
+#include "host/cli/live_keys.h"
+#include "host/text/concat.h"
 #include "host/text/date_time_text.h"
+#include "host/text/nearest_name.h"
+#include "host/text/text_wrap.h"
 
 namespace host {
 namespace {
@@ -11,13 +16,16 @@ namespace {
 using Apply = std::optional<std::string> (*)(HostOptions&, std::string_view value);
 
 struct OptionSpec {
-    std::string_view name;
+    OptionHelp told;
     std::string_view value_needed;  // empty for an option that takes no value
     bool repeatable;
     Apply apply;
+    std::string_view name() const { return told.name; }
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
+
+std::string joined(std::string_view first, std::string_view second) { return concat({first, second}); }
 
 std::optional<std::string> apply_machine(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--machine needs a value: a profile file or the name of a shipped machine";
@@ -47,7 +55,7 @@ std::optional<std::string> apply_clock(HostOptions& options, std::string_view va
 std::optional<std::string> apply_env(HostOptions& options, std::string_view value) {
     const std::size_t equals = value.find('=');
     if (equals == 0 || equals == std::string_view::npos) {
-        return "--env: " + quoted(value) + " is not NAME=VALUE (accepted: a non-empty NAME, '=', any VALUE)";
+        return "--env: " + quoted(value) + " is not NAME=VALUE (accepted: NAME=VALUE to set a string, NAME= to remove one)";
     }
     options.extra_environment.emplace_back(value);
     return std::nullopt;
@@ -135,32 +143,72 @@ std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
 }
 
 constexpr std::array option_specs{
-    OptionSpec{"machine", "a profile file or the name of a shipped machine", false, apply_machine},
-    OptionSpec{"list-machines", "", true, set_flag<&HostOptions::list_machines>},
-    OptionSpec{"headless", "", true, set_flag<&HostOptions::headless>},
-    OptionSpec{"keys", "a key script", false, apply_keys},
-    OptionSpec{"clock", date_time_accepted, false, apply_clock},
-    OptionSpec{"env", "NAME=VALUE", true, apply_env},
-    OptionSpec{"screen-format", "text, cells or ansi", false, apply_screen_format},
-    OptionSpec{"report", report::report_formats_accepted, false, apply_report},
-    OptionSpec{"output", "a file name", false, apply_output},
-    OptionSpec{"report-screens", report_screens_accepted, false, apply_report_screens},
-    OptionSpec{"redact", "", true, set_flag<&HostOptions::redact>},
-    OptionSpec{"help", "", true, set_flag<&HostOptions::help>},
-    OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
-    // The live terminal's look.
-    OptionSpec{"no-blink", "", true, set_flag<&HostOptions::no_blink>},
+    OptionSpec{{"machine", "", "FILE|NAME",
+                "The machine: a profile file, or the name of a shipped machine (default: the built-in one)."},
+               "a profile file or the name of a shipped machine", false, apply_machine},
+    OptionSpec{{"list-machines", "", "", "List the shipped machines and exit."}, "", true,
+               set_flag<&HostOptions::list_machines>},
+    OptionSpec{{"headless", "", "", "No terminal: keys come from --keys, screens go to standard output."}, "",
+               true, set_flag<&HostOptions::headless>},
+    OptionSpec{{"keys", "", "SCRIPT", "Keys to type first, e.g. \"F3 PgDn Esc +5s snap Enter\"."},
+               "a key script", false, apply_keys},
+    OptionSpec{{"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "Start the machine's clock there."}, date_time_accepted,
+               false, apply_clock},
+    OptionSpec{{"screen-format", "", "text|cells|ansi", "The form of the snapshots (default: text)."},
+               "text, cells or ansi", false, apply_screen_format},
+    OptionSpec{{"no-blink", "", "", "Show blinking text steady (so does NO_COLOR)."}, "", true,
+               set_flag<&HostOptions::no_blink>},
+
+    // The machine's environment: its own unless the user asks for the host's.
+    OptionSpec{{"env", "", "NAME=VALUE",
+                "Set an environment string as DOS's SET does; NAME= removes one (repeatable)."},
+               "NAME=VALUE", true, apply_env},
+    OptionSpec{{"host-env", "", "",
+                "Give the machine the host's environment, secret-looking values masked."},
+               "", true, set_flag<&HostOptions::host_environment>},
+    OptionSpec{{"show-secrets", "", "", "With --host-env: show secret-looking values too."}, "", true,
+               set_flag<&HostOptions::show_secrets>},
+
+    OptionSpec{{"help", "h", "", "Show this text and exit."}, "", true, set_flag<&HostOptions::help>},
+    OptionSpec{{"version", "V", "", "Show the version and exit."}, "", true, set_flag<&HostOptions::version>},
+
+    // The one-step report.
+    OptionSpec{{"report", "", "FORMAT",
+                "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json."},
+               report::report_formats_accepted, false, apply_report},
+    OptionSpec{{"output", "", "FILE", "Write the report to FILE instead of standard output (also -o FILE)."},
+               "a file name", false, apply_output},
+    OptionSpec{{"report-screens", "", "LIST",
+                "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated)."},
+               report_screens_accepted, false, apply_report_screens},
+    OptionSpec{{"redact", "", "", "Mask the values of all environment strings in the report."}, "", true,
+               set_flag<&HostOptions::redact>},
+
     // The service trace and the explain view.
-    OptionSpec{"trace", "the file to write the service trace to", false, apply_trace},
-    OptionSpec{"explain", "a screen row, 0 to 49", false, apply_explain},
+    OptionSpec{{"trace", "", "FILE", "Write every machine service the program used to FILE, one JSON line each."},
+               "the file to write the service trace to", false, apply_trace},
+    OptionSpec{{"explain", "", "ROW",
+                "Headless: print where the figures on row ROW (0-based) of the main report come from."},
+               "a screen row, 0 to 49", false, apply_explain},
 };
 
 std::string accepted_option_names() {
     std::string names;
     for (const OptionSpec& spec : option_specs) {
-        names += (names.empty() ? "--" : ", --") + std::string(spec.name);
+        names += (names.empty() ? "--" : ", --") + std::string(spec.name());
     }
     return names;
+}
+
+UsageError unknown_option(std::string_view option) {
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : option_specs) names.push_back(joined("--", spec.name()));
+    if (const auto meant = nearest_name(option, names)) {
+        return UsageError{"unknown host option " + quoted(option) + "; did you mean " + *meant + "? (accepted: " +
+                          accepted_option_names() + ")"};
+    }
+    return UsageError{"unknown host option " + quoted(option) + " (accepted: " + accepted_option_names() +
+                      "; program arguments may follow a lone --)"};
 }
 
 }  // namespace
@@ -176,76 +224,76 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
                                              arguments.end());
             break;
         }
+        const auto short_spec = std::ranges::find_if(option_specs, [&](const OptionSpec& spec) {
+            return !spec.told.short_name.empty() && argument == joined("-", spec.told.short_name);
+        });
+        if (short_spec != option_specs.end()) {
+            short_spec->apply(options, "");
+            continue;
+        }
         if (!argument.starts_with("--")) {
             options.program_arguments.emplace_back(argument);
             continue;
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-        const auto spec = std::ranges::find(option_specs, name, &OptionSpec::name);
-        if (spec == option_specs.end()) {
-            return UsageError{"unknown host option " + quoted(argument.substr(0, equals)) + " (accepted: " +
-                              accepted_option_names() + "; program arguments may follow a lone --)"};
-        }
+        const auto spec = std::ranges::find_if(option_specs, [&](const OptionSpec& s) { return s.name() == name; });
+        if (spec == option_specs.end()) return unknown_option(argument.substr(0, equals));
         if (!spec->repeatable && std::ranges::find(already_given, name) != already_given.end()) {
-            return UsageError{"--" + std::string(name) + " given twice (accepted: once)"};
+            return UsageError{joined("--", name) + " given twice (accepted: once)"};
         }
         already_given.push_back(name);
 
         std::string_view value;
         if (spec->value_needed.empty()) {
             if (equals != std::string_view::npos) {
-                return UsageError{"--" + std::string(name) + " takes no value (accepted: --" + std::string(name) + " alone)"};
+                return UsageError{joined("--", name) + " takes no value (accepted: " + joined("--", name) + " alone)"};
             }
         } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
             value = arguments[++i];
         } else {
-            return UsageError{"--" + std::string(name) + " needs a value: " + std::string(spec->value_needed)};
+            return UsageError{joined("--", name) + " needs a value: " + std::string(spec->value_needed)};
         }
         if (auto error = spec->apply(options, value)) return UsageError{std::move(*error)};
+    }
+    if (options.show_secrets && !options.host_environment) {
+        return UsageError{"--show-secrets only goes with --host-env (accepted: --host-env --show-secrets)"};
     }
     return options;
 }
 
+std::vector<OptionHelp> host_option_help() {
+    std::vector<OptionHelp> help;
+    for (const OptionSpec& spec : option_specs) help.push_back(spec.told);
+    return help;
+}
+
 std::string host_usage_text() {
-    return "Usage: vantril [host options] [--] [program arguments]\n"
-           "Runs the VANTRIL system report on a simulated PC.\n"
-           "\n"
-           "Host options:\n"
-           "  --machine FILE|NAME      machine profile file, or the name of a shipped machine\n"
-           "                           (default: the built-in machine)\n"
-           "  --list-machines          list the shipped machines and exit\n"
-           "  --headless               no terminal: screens go to standard output\n"
-           "  --keys SCRIPT            keys to type, e.g. \"F3 PgDn Esc +5s snap Enter\"\n"
-           "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the machine's clock there\n"
-           "  --env NAME=VALUE         add an environment string (repeatable)\n"
-           "  --screen-format text|cells|ansi  form of the snapshots (default: text)\n"
-           "  --report FORMAT          write the whole report and exit: text, ansi,\n"
-           "                           ansi-cp437, png, html or json\n"
-           "  --output FILE, -o FILE   write the report there instead of standard output\n"
-           "  --report-screens LIST    only these screens: main, env, help, xms, ems,\n"
-           "                           disks, roms, all (comma-separated)\n"
-           "  --redact                 mask the values of all environment strings\n"
-           "  --help                   show this text and exit\n"
-           "  --version                show the version and exit\n"
-           "\n"
-           "Service trace and explain view:\n"
-           "  --trace FILE             write every machine service the program used to FILE,\n"
-           "                           one JSON line each\n"
-           "  --explain ROW            headless: print where the figures on screen row ROW\n"
-           "                           (0-based) of the main report come from, and exit\n"
-           "\n"
-           "A host option's value may follow as the next argument or after '='.\n"
-           "Every other argument, and everything after a lone --, is the program's\n"
-           "DOS command line (/?, /S, /E, a drive letter).\n"
-           "\n"
-           "Key script tokens: " + std::string(key_script_tokens_accepted) + ".\n"
-           "\n"
-           "Exit status: the program's own (0, or 1 to 4 after an abort), 64 for a usage\n"
-           "error, 65 for an unusable profile, 124 when the key script ran out while the\n"
-           "program still waited for a key.\n";
+    constexpr std::size_t width = 80;
+    constexpr std::size_t option_column = 24;
+    std::string text =
+        "Usage: vantril [host options] [--] [program arguments]\n"
+        "Runs the VANTRIL system report on a simulated PC, live in the terminal.\n"
+        "\n"
+        "Host options (a value may follow as the next argument or after '='):\n";
+    for (const OptionSpec& spec : option_specs) {
+        std::string synopsis = spec.told.short_name.empty() ? "  " : joined("  -", spec.told.short_name).append(", ");
+        synopsis.append(joined("--", spec.name()));
+        if (!spec.told.value.empty()) synopsis.append(" ").append(spec.told.value);
+        text += hanging_paragraph(synopsis, spec.told.help, option_column, width);
+    }
+    text += "\nEvery other argument, and everything after a lone --, is the program's DOS\n"
+            "command line (/?, /S, /E, a drive letter).\n"
+            "\nKeys of a live run:\n";
+    for (const LiveKey& key : live_keys) {
+        text += hanging_paragraph(joined("  ", key.keys), key.action, option_column, width);
+    }
+    text += concat({"\n", wrapped(concat({"Key script tokens: ", key_script_tokens_accepted, "."}), width)});
+    text += concat({"\n", wrapped(exit_status_summary, width)});
+    text += "\nMore: man vantril, or docs/command-line.md in the source.\n";
+    return text;
 }
 
 std::string host_version_text() { return "vantril " VANTRIL_VERSION "\n"; }

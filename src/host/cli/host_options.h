@@ -25,7 +25,10 @@ struct HostOptions {
     bool version = false;
     KeyScript keys;
     std::optional<pc::DateTime> clock;
-    std::vector<std::string> extra_environment;  // "NAME=VALUE", in the order given
+    std::vector<std::string> extra_environment;  // "NAME=VALUE" or "NAME=", in the order given
+    bool host_environment = false;               // the host's environment instead of the machine's
+    bool show_secrets = false;                   // with host_environment: secret-looking values too
+    bool no_blink = false;
     ScreenFormat screen_format = ScreenFormat::text;
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
     // The live terminal's look.
@@ -49,7 +52,17 @@ struct UsageError {
 // `arguments` excludes the host program's own name.
 std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::string_view> arguments);
 
-// The --help text.
+// One host option as --help, the manual page and the shell completions tell it.
+struct OptionHelp {
+    std::string_view name;        // without the leading "--"
+    std::string_view short_name;  // "h" for -h, or empty
+    std::string_view value;       // the value's placeholder ("FILE|NAME"), or empty for a flag
+    std::string_view help;        // one sentence, unwrapped
+};
+
+std::vector<OptionHelp> host_option_help();
+
+// The --help text, at most 80 columns wide.
 std::string host_usage_text();
 
 // The --version line.

@@ -1,9 +1,12 @@
 #include "host/cli/machine_catalog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "host/profile/profile_loader.h"
+#include "host/text/nearest_name.h"
+#include "host/text/text_wrap.h"
 
 namespace host {
 namespace {
@@ -31,8 +34,10 @@ std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::files
     return profiles;
 }
 
-bool looks_like_path(std::string_view machine) {
-    return machine.find('/') != std::string_view::npos || machine.ends_with(profile_extension);
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedProfile loaded) {
@@ -43,15 +48,13 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedP
 }  // namespace
 
 std::vector<std::filesystem::path> profile_directories() {
-    std::vector<std::filesystem::path> directories;
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
-        if (std::filesystem::is_directory(installed, error)) directories.push_back(installed);
+        if (std::filesystem::is_directory(installed, error)) return {installed};
     }
-    directories.emplace_back(VANTRIL_PROFILE_DIR);
-    return directories;
+    return {VANTRIL_PROFILE_DIR};
 }
 
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories) {
@@ -72,37 +75,47 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
 }
 
 std::string format_machine_listing(const std::vector<MachineListing>& machines) {
-    std::size_t width = 0;
-    for (const MachineListing& machine : machines) width = std::max(width, machine.name.size());
+    constexpr std::size_t width = 80;
+    std::size_t name_width = 0;
+    for (const MachineListing& machine : machines) name_width = std::max(name_width, machine.name.size());
     std::string text;
     for (const MachineListing& machine : machines) {
-        text += machine.name + std::string(width - machine.name.size() + 2, ' ') + machine.description + "\n";
+        text += hanging_paragraph(machine.name, machine.description, name_width + 2, width);
     }
     return text;
 }
 
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories) {
-    if (!machine || *machine == builtin_machine_name) return pc::default_machine_config();
-    const auto load_file = [&]() -> std::variant<pc::MachineConfig, ProfileProblems, UsageError> {
-        std::error_code error;
+    if (!machine || same_name(*machine, builtin_machine_name)) return pc::default_machine_config();
+    std::error_code error;
+    const bool is_path = machine->find('/') != std::string::npos;
+    if (is_path || std::filesystem::is_regular_file(*machine, error)) {
         if (!std::filesystem::exists(*machine, error)) {
             return UsageError{"--machine: no profile file " + *machine +
                               " (accepted: a profile file, or a name that --list-machines shows)"};
         }
         return from_loaded(load_profile(*machine));
-    };
-    if (looks_like_path(*machine)) return load_file();
-    const auto profiles = shipped_profiles(directories);
-    const auto shipped = std::ranges::find(profiles, std::filesystem::path(*machine), &std::filesystem::path::stem);
-    if (shipped != profiles.end()) return from_loaded(load_profile(*shipped));
-    std::error_code error;
-    if (std::filesystem::is_regular_file(*machine, error)) return load_file();
+    }
 
-    std::string names(builtin_machine_name);
-    for (const std::filesystem::path& file : profiles) names += ", " + file.stem().string();
-    return UsageError{"--machine: no machine named '" + *machine + "' (accepted: a profile file, or one of: " +
-                      names + ")"};
+    // A shipped machine, by its name or its file name, in any case.
+    std::string_view name = *machine;
+    if (name.size() > profile_extension.size() && same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
+        name.remove_suffix(profile_extension.size());
+    }
+    const auto profiles = shipped_profiles(directories);
+    const auto shipped = std::ranges::find_if(
+        profiles, [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
+    if (shipped != profiles.end()) return from_loaded(load_profile(*shipped));
+
+    std::vector<std::string> names{std::string(builtin_machine_name)};
+    for (const std::filesystem::path& file : profiles) names.push_back(file.stem().string());
+    std::string accepted;
+    for (const std::string& known : names) accepted += (accepted.empty() ? "" : ", ") + known;
+    const auto meant = nearest_name(name, names);
+    return UsageError{"--machine: no machine named '" + *machine + "'" +
+                      (meant ? "; did you mean " + *meant + "?" : "") +
+                      " (accepted: a profile file, or one of: " + accepted + ")"};
 }
 
 }  // namespace host

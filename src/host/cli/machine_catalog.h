@@ -16,8 +16,9 @@ namespace host {
 // The name under which the built-in machine is listed and chosen.
 inline constexpr std::string_view builtin_machine_name = "default";
 
-// Where shipped profiles are looked for, in order: ../share/vantril/profiles beside the
-// executable (an installed vantril), then the profiles directory of the source tree.
+// Where shipped profiles are looked for: ../share/vantril/profiles beside the executable for
+// an installed vantril, which then never reads the source tree it was built from; otherwise
+// (a build) the profiles directory of the source tree.
 std::vector<std::filesystem::path> profile_directories();
 
 struct MachineListing {
@@ -30,13 +31,14 @@ struct MachineListing {
 // same name in a later one.
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories);
 
-// "NAME  DESCRIPTION" lines, names padded to one column.
+// "NAME  DESCRIPTION" lines, names padded to one column, descriptions wrapped beside them
+// so that the listing fits 80 columns.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a
-// profile file when it looks like a path ("x/y", "y.toml"); else a shipped profile by name;
-// else an existing file of that name. A name that is none of these is a usage error; a
-// profile that cannot be used gives its problems.
+// profile file when it holds a '/' or names an existing file; else a shipped profile by its
+// name or file name (NAME or NAME.toml), in any case. A name that is none of these is a usage
+// error that suggests the nearest name; a profile that cannot be used gives its problems.
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories);
 

@@ -14,6 +14,7 @@
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
+#include "host/cli/output_status.h"
 #include "host/cli/printable_text.h"
 #include "host/cli/program_launch.h"
 #include "host/cli/environment_redaction.h"
@@ -32,7 +33,7 @@ const SystemInfo& program_record() { return system_info; }
 
 int print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
-    return 0;
+    return host::finish_output(stdout, 0);
 }
 
 }  // namespace

@@ -2,30 +2,20 @@
 
 #include <cstring>
 
-#include "host/text/unicode_to_cp437.h"
+#include "host/cli/machine_environment.h"
 
 namespace host {
 
-namespace {
-
-// Host texts are usually UTF-8; the program sees their code page 437 bytes where every
-// character has one, and the bytes as they are otherwise.
-std::string as_machine_text(std::string_view host_text) {
-    return utf8_to_cp437(host_text).value_or(std::string(host_text));
-}
-
-}  // namespace
-
 pc::MachineConfig prepare_machine_config(pc::MachineConfig config, const HostOptions& options,
                                          char** host_environment) {
-    if (!config.environment) {
-        std::vector<std::string> environment;
-        for (char** entry = host_environment; entry && *entry; ++entry) {
-            environment.push_back(as_machine_text(*entry));
-        }
-        config.environment = std::move(environment);
+    if (options.host_environment) {
+        config.environment = host_environment_strings(host_environment, options.show_secrets);
+    } else if (!config.environment) {
+        config.environment = stock_dos_environment(config);
     }
-    for (const std::string& text : options.extra_environment) config.environment->push_back(as_machine_text(text));
+    for (const std::string& assignment : options.extra_environment) {
+        set_environment_string(*config.environment, assignment);
+    }
     if (options.clock) config.fixed_time = options.clock;
     return config;
 }

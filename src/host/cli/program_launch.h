@@ -15,9 +15,9 @@ namespace host {
 // INT 21h 4Ch; should it return, the run ends as if it had exited with code 0.
 using ProgramEntry = void (*)(int argc, char** argv, char** envp);
 
-// The profile's machine as this run uses it: the host process's environment where the
-// profile gives none, the --env strings appended, and the --clock start in place of the
-// profile's clock.
+// The profile's machine as this run uses it: its environment (the profile's, or a stock DOS
+// one where the profile gives none; the host process's, masked, with --host-env) changed by
+// each --env as DOS's SET would, and the --clock start in place of the profile's clock.
 pc::MachineConfig prepare_machine_config(pc::MachineConfig config, const HostOptions& options,
                                          char** host_environment);
 

@@ -5,6 +5,7 @@
 
 #include "host/text/date_time_text.h"
 #include "host/cli/exit_codes.h"
+#include "host/cli/output_status.h"
 #include "host/explain/run_trace.h"
 #include "host/headless/snapshot.h"
 
@@ -64,8 +65,7 @@ void HeadlessHost::snap(const pc::Machine& machine) {
 void HeadlessHost::exit(pc::Machine& machine, int code) {
     machine.finish_service_trace();
     snap(machine);
-    std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(finish_output(out_, code));
 }
 
 void HeadlessHost::script_ran_out(pc::Machine& machine) {

@@ -207,7 +207,7 @@ void ReportHost::finish(int code) {
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
         std::fprintf(stderr, "vantril: cannot write the report: %s\n", printable_text(failure->reason).c_str());
         std::fflush(nullptr);
-        std::_Exit(exit_report_failed);
+        std::_Exit(exit_output_failed);
     }
     const std::string& bytes = std::get<std::string>(written);
     std::FILE* out = stdout;
@@ -216,13 +216,13 @@ void ReportHost::finish(int code) {
         if (!out) {
             std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.report_output).c_str(),
                          std::strerror(errno));
-            std::_Exit(exit_report_failed);
+            std::_Exit(exit_output_failed);
         }
     }
     const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fflush(out) != 0 || !complete) {
         std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
-        std::_Exit(exit_report_failed);
+        std::_Exit(exit_output_failed);
     }
     if (out != stdout) std::fclose(out);
     std::fflush(nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "host/text/concat.h"
 #include "host/text/date_time_text.h"
 #include "host/text/unicode_to_cp437.h"
 
@@ -127,7 +128,7 @@ Converted<std::size_t> choice_index(const toml::node& node, std::span<const std:
             return i;
         }
     }
-    return Problem{"\"" + std::string(given) + "\" is not known " + accepted};
+    return Problem{concat({"\"", given, "\" is not known ", accepted})};
 }
 
 Converted<DecimalVersion> decimal_version(const toml::node& node, int max_major) {
@@ -141,16 +142,16 @@ Converted<DecimalVersion> decimal_version(const toml::node& node, int max_major)
     const auto all_digits = [](std::string_view part) {
         return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (dot == std::string_view::npos) return Problem{"\"" + std::string(given) + "\" is not a version " + accepted};
+    if (dot == std::string_view::npos) return Problem{concat({"\"", given, "\" is not a version ", accepted})};
     const std::string_view major = given.substr(0, dot), minor = given.substr(dot + 1);
     if (!all_digits(major) || !all_digits(minor) || major.size() > 3 || minor.size() > 2) {
-        return Problem{"\"" + std::string(given) + "\" is not a version " + accepted};
+        return Problem{concat({"\"", given, "\" is not a version ", accepted})};
     }
     const int major_number = std::stoi(std::string(major));
     int hundredths = std::stoi(std::string(minor));
     if (minor.size() == 1) hundredths *= 10;
     if (major_number < 1 || major_number > max_major) {
-        return Problem{"\"" + std::string(given) + "\" is out of range " + accepted};
+        return Problem{concat({"\"", given, "\" is out of range ", accepted})};
     }
     return DecimalVersion{static_cast<std::uint8_t>(major_number), static_cast<std::uint8_t>(hundredths)};
 }
@@ -163,7 +164,7 @@ Converted<std::uint8_t> drive_letter(const toml::node& node) {
     if (given.size() == 2 && given[1] == ':') given.remove_suffix(1);
     const char letter = given.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(given[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
-        return Problem{"\"" + std::string(value->get()) + "\" is not a drive letter " + std::string(accepted)};
+        return Problem{concat({"\"", value->get(), "\" is not a drive letter ", accepted})};
     }
     return static_cast<std::uint8_t>(letter - 'A');
 }
@@ -172,7 +173,7 @@ Converted<pc::DateTime> date_time(const toml::node& node) {
     const std::string accepted = "(accepted: " + std::string(date_time_accepted) + ", or a TOML local date-time)";
     if (const auto* value = node.as_string()) {
         if (auto parsed = parse_date_time(value->get())) return *parsed;
-        return Problem{"\"" + std::string(value->get()) + "\" is not a date and time " + accepted};
+        return Problem{concat({"\"", value->get(), "\" is not a date and time ", accepted})};
     }
     if (const auto* value = node.as_date_time()) {
         const toml::date_time& moment = value->get();

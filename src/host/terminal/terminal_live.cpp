@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "host/cli/output_status.h"
 #include "host/terminal/live_runner.h"
 #include "host/explain/run_trace.h"
 #include "host/terminal/explain_mode.h"
@@ -58,6 +59,7 @@ private:
     // Standard output bound for the terminal waits for the end, below the last screen.
     std::string program_output_;
     bool stdout_is_terminal_;
+    bool output_at_line_start_ = true;
     bool tone_on_ = false;
     int empty_polls_ = 0;
     // A key went to the program and no frame has shown its answer yet (so at first).
@@ -253,8 +255,7 @@ void LiveHost::exit(pc::Machine& machine, int code) {
                                               session_->blinking()));
     }
     write_program_output();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(finish_output(stdout, code));
 }
 
 // The quit key ends the run at once, successfully: the user chose to leave. The whole last

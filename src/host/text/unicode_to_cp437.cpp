@@ -66,4 +66,16 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
     return bytes;
 }
 
+std::string utf8_to_cp437_lossy(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::optional<char32_t> scalar = decode_utf8(utf8, at);
+        if (!scalar) ++at;
+        const std::optional<std::uint8_t> code = scalar ? cp437_byte_of(*scalar) : std::nullopt;
+        bytes += code ? static_cast<char>(*code) : cp437_replacement;
+    }
+    return bytes;
+}
+
 }  // namespace host

@@ -13,4 +13,10 @@ namespace host {
 // nullopt when `utf8` is not valid UTF-8 or holds a character that code page 437 lacks.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 
+// For host texts, which need not fit: every character that code page 437 has keeps its glyph,
+// and each other character, or each byte that is not valid UTF-8, becomes '?'.
+std::string utf8_to_cp437_lossy(std::string_view utf8);
+
+inline constexpr char cp437_replacement = '?';
+
 }  // namespace host

@@ -1,0 +1,141 @@
+// A real install: `cmake --install` into a staging folder, the staged tree moved elsewhere, and
+// the Debian package that cpack makes, unpacked into a temporary root. Each must list and run
+// the shipped machines with nothing of the source tree.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Command {
+    int status = -1;
+    std::string output;  // standard output and error
+};
+
+Command run(const std::string& command) {
+    Command result;
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) result.output += static_cast<char>(c);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::set<std::string> source_profile_names() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(VANTRIL_SOURCE_DIR) / "profiles")) {
+        if (entry.path().extension() == ".toml") names.insert(entry.path().stem().string());
+    }
+    return names;
+}
+
+// The names of --list-machines, without the built-in machine.
+std::set<std::string> listed_names(const std::string& listing) {
+    std::set<std::string> names;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line.starts_with(' ')) continue;
+        const std::string name = line.substr(0, line.find(' '));
+        if (name != "default") names.insert(name);
+    }
+    return names;
+}
+
+class Install : public testing::Test {
+protected:
+    ~Install() override { fs::remove_all(root_); }
+
+    // Runs every shipped machine to its first report screen.
+    static void runs_every_shipped_machine(const fs::path& vantril) {
+        for (const std::string& name : source_profile_names()) {
+            const Command shown = run(quoted(vantril) + " --headless --clock '1993-06-10 09:00:00' --machine " + name);
+            EXPECT_EQ(shown.status, 124) << name << ": " << shown.output;
+            EXPECT_TRUE(shown.output.starts_with("@screen 1 rows=")) << name << ": " << shown.output;
+        }
+    }
+
+    const fs::path root_ = fs::temp_directory_path() / ("vantril-install-" + std::to_string(::getpid()));
+};
+
+TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions) {
+    const fs::path stage = root_ / "stage";
+    const Command installed = run("DESTDIR=" + quoted(stage) + " " VANTRIL_CMAKE " --install " +
+                                  quoted(VANTRIL_BUILD_DIR) + " --prefix /usr");
+    ASSERT_EQ(installed.status, 0) << installed.output;
+
+    // Moved away from where it was installed to, it finds everything relative to itself.
+    const fs::path prefix = root_ / "elsewhere" / "usr";
+    fs::create_directories(prefix.parent_path());
+    fs::rename(stage / "usr", prefix);
+    for (const char* file : {"bin/vantril", "share/man/man1/vantril.1", "share/bash-completion/completions/vantril",
+                             "share/zsh/vendor-completions/_vantril", "share/doc/vantril/README.md",
+                             "share/doc/vantril/command-line.md"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    }
+    const fs::path vantril = prefix / "bin" / "vantril";
+    const Command listing = run(quoted(vantril) + " --list-machines");
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_EQ(listed_names(listing.output), source_profile_names()) << listing.output;
+    runs_every_shipped_machine(vantril);
+
+    // The installed bash completion offers the options and the installed machines' names.
+    const std::string complete = "PATH=" + quoted(prefix / "bin") + ":$PATH bash -c 'source " +
+                                 (prefix / "share/bash-completion/completions/vantril").string() +
+                                 "; COMP_WORDS=(vantril $0 $1); COMP_CWORD=$2; _vantril; echo ${COMPREPLY[*]}'";
+    EXPECT_EQ(run(complete + " --list-m '' 1").output, "--list-machines\n");
+    EXPECT_EQ(run(complete + " --machine ibm_at 2").output, "ibm_at_5170\n");
+    EXPECT_EQ(run(complete + " --screen-format a 2").output, "ansi\n");
+
+    // The installed profiles are the only ones it reads: one taken away is gone, one added is
+    // there, whatever the source tree holds.
+    const fs::path profiles = prefix / "share" / "vantril" / "profiles";
+    fs::remove(profiles / "ibm_at_5170.toml");
+    std::ofstream(profiles / "staged_only.toml") << "description = \"only in the staged tree\"\n";
+    const std::set<std::string> now = listed_names(run(quoted(vantril) + " --list-machines").output);
+    EXPECT_FALSE(now.contains("ibm_at_5170"));
+    EXPECT_TRUE(now.contains("staged_only"));
+    EXPECT_EQ(run(quoted(vantril) + " --headless --machine STAGED_ONLY.toml").status, 124);
+}
+
+TEST_F(Install, DebianPackageHoldsTheInstallAndRunsFromATemporaryRoot) {
+    if (run("command -v dpkg-deb").status != 0) GTEST_SKIP() << "no dpkg-deb";
+    const Command packed = run(std::string(VANTRIL_CPACK) + " --config " +
+                               quoted(fs::path(VANTRIL_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
+                               quoted(root_ / "package"));
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(root_ / "package")) {
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    }
+    ASSERT_FALSE(deb.empty()) << packed.output;
+
+    const Command contents = run("dpkg-deb --contents " + quoted(deb));
+    for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/profiles/ibm_at_5170.toml",
+                             "./usr/share/man/man1/vantril.1", "./usr/share/bash-completion/completions/vantril",
+                             "./usr/share/zsh/vendor-completions/_vantril"}) {
+        EXPECT_NE(contents.output.find(file), std::string::npos) << file << " missing in:\n" << contents.output;
+    }
+    const Command info = run("dpkg-deb --info " + quoted(deb));
+    EXPECT_NE(info.output.find("Package: vantril"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Depends: "), std::string::npos) << "shared libraries become dependencies";
+
+    const fs::path target = root_ / "target";
+    ASSERT_EQ(run("dpkg-deb --extract " + quoted(deb) + " " + quoted(target)).status, 0);
+    const fs::path vantril = target / "usr" / "bin" / "vantril";
+    EXPECT_EQ(listed_names(run(quoted(vantril) + " --list-machines").output), source_profile_names());
+    runs_every_shipped_machine(vantril);
+}
+
+}  // namespace

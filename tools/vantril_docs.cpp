@@ -1,0 +1,24 @@
+// Writes the manual page or a shell completion script of vantril to standard output, from the
+// same tables as its --help: vantril_docs man|bash|zsh
+#include <cstdio>
+#include <string_view>
+
+#include "host/cli/manual_page.h"
+#include "host/cli/output_status.h"
+
+int main(int argc, char** argv) {
+    const std::string_view kind = argc == 2 ? argv[1] : "";
+    std::string text;
+    if (kind == "man") {
+        text = host::manual_page_roff();
+    } else if (kind == "bash") {
+        text = host::bash_completion_script();
+    } else if (kind == "zsh") {
+        text = host::zsh_completion_script();
+    } else {
+        std::fputs("usage: vantril_docs man|bash|zsh\n", stderr);
+        return 64;
+    }
+    std::fputs(text.c_str(), stdout);
+    return host::finish_output(stdout, 0);
+}
