@@ -28,7 +28,6 @@ struct HostOptions {
     std::vector<std::string> extra_environment;  // "NAME=VALUE" or "NAME=", in the order given
     bool host_environment = false;               // the host's environment instead of the machine's
     bool show_secrets = false;                   // with host_environment: secret-looking values too
-    bool no_blink = false;
     ScreenFormat screen_format = ScreenFormat::text;
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
     // The live terminal's look.
