@@ -3,6 +3,7 @@
 #include "format/date_format.h"
 #include "format/time_format.h"
 #include "screen/primitives.h"
+#include "screen/window.h"
 
 #include <array>
 #include <cstdio>
@@ -68,6 +69,15 @@ void draw_line_centred() {
     video_write_cells(length, offset, cells);
 }
 
+// A window over row 2 (a tall one opens at row 1 or 0) owns its cells: the clock line would
+// write into it, and its save buffer would later bring back a stale time.
+bool clock_row_covered() {
+    for (const Window* w = top_window; w != nullptr; w = w->below) {
+        if (w->row <= clock_row && w->row + w->height > clock_row) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void get_system_date(std::int16_t& year, std::int16_t& month, std::int16_t& day) {
@@ -104,6 +114,11 @@ std::int16_t format_current_time(char* text, std::int16_t code) {
 }
 
 void draw_clock_line() {
+    if (clock_row_covered()) {
+        // Forgetting the second redraws the line as soon as the row is uncovered.
+        last_clock_second = -1;
+        return;
+    }
     ClockDate today{};
     get_system_date(today.year, today.month, today.day);
     std::int16_t hour = 0;

@@ -17,5 +17,6 @@ std::int16_t format_current_time(char* text, std::int16_t code);
 
 // Brings the clock line up to date: the first call and a change of date clear row 2 and draw
 // the whole line centred; a new second redraws it; otherwise the screen is left untouched.
+// While a window covers row 2 nothing is drawn; the first call after it is gone redraws.
 // Meant to be called over and over while the program waits for a key.
 void draw_clock_line();

@@ -12,6 +12,10 @@ namespace {
 constexpr std::int16_t first_drive_row = 4;
 constexpr std::int16_t table_col = 2;
 constexpr std::uint8_t line_char = 0xC4;
+// The size column is 11 wide; a drive row leaves two more columns free before the frame, so
+// a size of 2 GB or more keeps its separators (13 characters) and only pushes the MB/KB
+// column into them.
+constexpr std::size_t size_field_room = 13;
 
 bool any_beyond_count()
 {
@@ -20,25 +24,26 @@ bool any_beyond_count()
     return false;
 }
 
-// The footnote row is counted before the window is placed, so that a full table with its
-// footnote still ends on the screen.
+// The window is placed for the table alone and then grows by the footnote row; only when
+// that row would run past the last row is it placed again with the footnote counted.
 void set_first_geometry()
 {
     DrivesWindow& d = drives_details;
-    d.popup.height = static_cast<std::int16_t>(system_info.physical_drive_count + 5);
+    const auto table_height = static_cast<std::int16_t>(system_info.physical_drive_count + 5);
     d.popup.width = 64;
     d.footnote = any_beyond_count() ? 1 : 0;
-    d.popup.height = static_cast<std::int16_t>(d.popup.height + d.footnote);
-    d.popup.row = first_window_top(d.popup.height);
+    d.popup.height = static_cast<std::int16_t>(table_height + d.footnote);
+    d.popup.row = first_window_top(table_height);
+    if (d.popup.row + d.popup.height + 1 > system_info.last_row)
+        d.popup.row = first_window_top(d.popup.height);
     d.popup.col = 39 - d.popup.width / 2;
 }
 
 void print_drive(Window* w, std::int16_t row, const PhysicalDrive& drive)
 {
     const auto size = static_cast<std::uint32_t>(drive.size_bytes);
-    // A size of a gigabyte or more would push the MB/KB column out of the window.
     char size_text[count_field_text_size];
-    format_count_in_field(size, 11, size_text);
+    format_count_in_field(size, size_field_room, size_text);
     char value[drive_size_text_size];
     const char* unit = drive_size_text(size, value);
     format_in_window(w, row, table_col, popup_colours.text_fg,

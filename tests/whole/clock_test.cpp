@@ -26,6 +26,20 @@ TEST(ClockLine, TicksOverMidnightIntoANewCentury)
     EXPECT_EQ(run.snapshots[1].attr(2, 10), 0x0F);
 }
 
+// The clock runs on past 2099 like DOS's, to 2107: every date keeps its true weekday (2100
+// began on a Friday, not a Monday).
+TEST(ClockLine, RunsIntoTheNextCenturyWithTrueWeekdays)
+{
+    const RunResult run = run_vantril({"--machine", fixture("reference_486.toml"), "--clock",
+                                       "2099-12-31 23:59:59", "--keys", "+1s snap +5184000s snap +247190399s snap"});
+    ASSERT_EQ(run.snapshots.size(), 4u);
+    const char* expected[] = {"SYSTEM DATE & TIME: Friday January 1, 2100 at 00:00:00 AM",
+                              "SYSTEM DATE & TIME: Tuesday March 2, 2100 at 00:00:00 AM",
+                              "SYSTEM DATE & TIME: Saturday December 31, 2107 at 11:59:59 PM"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(run.snapshots[i].row(2).find(expected[i]), std::string::npos) << run.snapshots[i].row(2);
+}
+
 TEST(ClockLine, StandsStillHeadlessUntilTheScriptMovesIt)
 {
     const RunResult run = run_vantril({"--machine", fixture("reference_486.toml"), "--clock",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/cli/printable_text.h"
 #include "host/profile/profile_loader.h"
 
 namespace host {
@@ -76,7 +77,8 @@ std::string format_machine_listing(const std::vector<MachineListing>& machines) 
     for (const MachineListing& machine : machines) width = std::max(width, machine.name.size());
     std::string text;
     for (const MachineListing& machine : machines) {
-        text += machine.name + std::string(width - machine.name.size() + 2, ' ') + machine.description + "\n";
+        text += printable_text(machine.name) + std::string(width - machine.name.size() + 2, ' ') +
+                printable_text(machine.description) + "\n";
     }
     return text;
 }

@@ -30,7 +30,7 @@ struct MachineListing {
 // same name in a later one.
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories);
 
-// "NAME  DESCRIPTION" lines, names padded to one column.
+// "NAME  DESCRIPTION" lines, names padded to one column, control characters as \xNN escapes.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a
