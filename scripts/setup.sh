@@ -3,7 +3,8 @@
 # only missing packages are installed.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
-          libgtest-dev libgmock-dev googletest tmux vgabios seabios)
+          libgtest-dev libgmock-dev googletest tmux vgabios seabios
+          clang-14 libclang-rt-14-dev)  # the libFuzzer targets (scripts/fuzz.sh)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs every test in both.
+# UndefinedBehaviorSanitizer) and runs every test in both, then the fuzz targets briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -11,4 +11,7 @@ for kind in release sanitize; do
   echo "== $kind tests"
   (cd "$top/build/$kind" && ctest --output-on-failure -j"$(nproc)") || status=1
 done
+# The fuzz targets replay every kept input, then fuzz for 20 seconds each.
+echo "== fuzz targets"
+"$top/scripts/fuzz.sh" 20 || status=1
 exit $status
