@@ -38,6 +38,7 @@ private:
         if (c == '\n') {
             ++line_;
             end_run();
+            line_key_start_.reset();
             ++at_;
         } else if (c == '#') {
             while (at_ < text_.size() && text_[at_] != '\n') ++at_;
@@ -61,7 +62,7 @@ private:
             end_run();
             if (c == '[' || c == '{') {
                 if (++depth_ > max_profile_nesting) {
-                    report("", "nests arrays, tables and inline tables more than " + std::to_string(max_profile_nesting) +
+                    report(line_key_start_ ? field_of(text_, *line_key_start_) : "", "nests arrays, tables and inline tables more than " + std::to_string(max_profile_nesting) +
                                    " deep (accepted: at most " + std::to_string(max_profile_nesting) +
                                    " levels, see docs/profiles.md)");
                 }
@@ -77,6 +78,7 @@ private:
             in_run_ = true;
             run_start_ = at_;
             run_dots_ = 0;
+            if (!line_key_start_) line_key_start_ = at_;
         }
     }
     void end_run() { in_run_ = false; }
@@ -114,6 +116,8 @@ private:
     bool in_run_ = false;
     std::size_t run_start_ = 0;
     std::size_t run_dots_ = 0;
+    // The first key of the line, which names the field when the line nests too deep.
+    std::optional<std::size_t> line_key_start_;
     std::optional<ProfileProblem> problem_;
 };
 
