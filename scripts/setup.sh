@@ -14,6 +14,8 @@ test_packages=(libgtest-dev libgmock-dev googletest tmux)
 test_packages+=(ansilove chromium python3-jsonschema)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, and the manual page reader.
 test_packages+=(dpkg-dev man-db)
+# The libFuzzer targets (scripts/fuzz.sh).
+test_packages+=(clang-14 libclang-rt-14-dev)
 case "${1:-test}" in
   run)  packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs every test in both.
+# UndefinedBehaviorSanitizer) and runs every test in both, then the fuzz targets briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -15,4 +15,8 @@ done
 # warning. The program alone is enough: it holds every source that the release build checks.
 echo "== packager build (Release, system compiler)"
 "$top/scripts/build.sh" packager vantril || status=1
+
+# The fuzz targets replay every kept input, then fuzz for 20 seconds each.
+echo "== fuzz targets"
+"$top/scripts/fuzz.sh" 20 || status=1
 exit $status

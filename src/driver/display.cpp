@@ -35,9 +35,14 @@ void video_call(RegisterBlock& regs) { call_interrupt(0x10, &regs, &regs); }
 constexpr std::uint16_t bios_data_segment = 0x40;
 constexpr std::uint16_t ega_info_offset = 0x87;
 
+constexpr std::uint16_t rows_minus_one_offset = 0x84;
+
 // Both enhanced modes: the 8x8 font, then the BIOS's cursor emulation off and the
-// alternate print-screen routine that knows the taller screen.
-void set_enhanced_mode(std::int16_t last_row, bool with_400_scan_lines)
+// alternate print-screen routine that knows the taller screen. The program lays out the
+// rows that the BIOS data area then counts: a BIOS without the EGA font services (a PGA, or
+// a CGA or MDA whose raw answers claim more) ignores the font load and stays at 25 rows, and
+// nothing more is changed. The last row (42 or 49), or -1 when the screen stayed at 25 rows.
+std::int16_t set_enhanced_mode(bool with_400_scan_lines)
 {
     RegisterBlock regs{};
     regs.ah = 0x11;
@@ -51,6 +56,9 @@ void set_enhanced_mode(std::int16_t last_row, bool with_400_scan_lines)
         regs.bl = 0x30;
         video_call(regs);
     }
+    const auto last_row = static_cast<std::int16_t>(peek_byte(rows_minus_one_offset, bios_data_segment));
+    if (last_row != 42 && last_row != 49)
+        return -1;
     screen_last_row = last_row;
     poke_byte(peek_byte(ega_info_offset, bios_data_segment) | 0x01, ega_info_offset,
               bios_data_segment);
@@ -58,6 +66,7 @@ void set_enhanced_mode(std::int16_t last_row, bool with_400_scan_lines)
     regs.ah = 0x12;
     regs.bl = 0x20;
     video_call(regs);
+    return last_row;
 }
 
 }  // namespace
@@ -102,9 +111,9 @@ void detect_display()
         system_info.adapter_type = adapter_cga;
 }
 
-void set_50_line_mode() { set_enhanced_mode(49, true); }
+std::int16_t set_50_line_mode() { return set_enhanced_mode(true); }
 
-void set_43_line_mode() { set_enhanced_mode(42, false); }
+std::int16_t set_43_line_mode() { return set_enhanced_mode(false); }
 
 void restore_video_mode(std::int16_t mode)
 {

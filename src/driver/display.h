@@ -6,8 +6,9 @@
 #include <cstdint>
 
 void detect_display();
-void set_43_line_mode();
-void set_50_line_mode();
+// The last row the BIOS then counts (42 or 49), or -1 when its screen stayed at 25 rows.
+std::int16_t set_43_line_mode();
+std::int16_t set_50_line_mode();
 void restore_video_mode(std::int16_t mode);
 
 void read_cursor_shape(std::int16_t& start, std::int16_t& end);

@@ -33,20 +33,24 @@ bool is_one_of(const char* text, const char* a, const char* b, const char* c = n
            (c != nullptr && std::strcmp(text, c) == 0);
 }
 
+// A BIOS that does not switch leaves the run as it would be without /E: the screen has 25
+// rows, and no layout may count on more.
 void enter_enhanced_mode()
 {
+    std::int16_t last_row = -1;
     switch (system_info.adapter_type) {
     case 3: case 4: case 5:  // PGA, VGA, MCGA
-        system_info.last_row = 49;
-        set_50_line_mode();
+        last_row = set_50_line_mode();
         break;
     case 2:  // EGA
-        system_info.last_row = 42;
-        set_43_line_mode();
+        last_row = set_43_line_mode();
         break;
     default:
         fatal_abort(4, "Must Have an EGA, PGA, VGA or MCGA adapter for Enhanced Display.");
     }
+    if (last_row < 0)
+        return;
+    system_info.last_row = last_row;
     system_info.enhanced_mode = 1;
 }
 

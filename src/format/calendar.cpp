@@ -43,7 +43,10 @@ std::int32_t day_number(std::int16_t year, std::int16_t month, std::int16_t day)
     if (yy % 4 == 0 && leap_days != 0) {
         --leap_days;
     }
-    if (century == 20 && yy > 0) {
+    // The century's own first year is a leap year every fourth century (2000, 2400). The
+    // count runs on past 2099, where the machine's clock can go (DOS dates reach 2107), so
+    // that no date of it gets a false weekday.
+    if (century > 19 && century % 4 == 0 && yy > 0) {
         ++leap_days;
     }
     const std::int16_t in_year = day_of_year(year, month, day);
@@ -51,8 +54,8 @@ std::int32_t day_number(std::int16_t year, std::int16_t month, std::int16_t day)
         return 0;
     }
     std::int32_t days = std::int32_t{yy} * 365 + leap_days + in_year;
-    if (century == 20) {
-        days += 36524;  // the days of 1900 to 1999
+    for (std::int16_t earlier = 19; earlier < century; ++earlier) {
+        days += 36524 + (earlier % 4 == 0 ? 1 : 0);  // the days of each century since 1900
     }
     return days;
 }

@@ -1,5 +1,5 @@
 // Gregorian calendar arithmetic for the date texts. A year is given with four digits or with
-// two (below 100), which stand for 19xx. Weekdays and serial days are exact from 1900 to 2099.
+// two (below 100), which stand for 19xx. Weekdays and serial days are exact from 1900 to 9999.
 #pragma once
 
 #include <array>

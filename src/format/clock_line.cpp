@@ -3,6 +3,7 @@
 #include "format/date_format.h"
 #include "format/time_format.h"
 #include "screen/primitives.h"
+#include "screen/window.h"
 
 #include <array>
 #include <cstdio>
@@ -15,7 +16,6 @@ constexpr int dos_interrupt = 0x21;
 constexpr std::uint16_t dos_get_date = 0x2A;
 constexpr std::uint16_t dos_get_time = 0x2C;
 
-constexpr std::int16_t clock_row = 2;
 constexpr std::int16_t screen_columns = 80;
 constexpr std::uint8_t clock_attribute = 0x0B;  // light cyan on black, whatever the scheme
 constexpr std::int16_t clock_date_code = 18;      // Monday January 1, 1990
@@ -64,8 +64,17 @@ void draw_line_centred() {
                                               clock_attribute};
     }
     const auto column = static_cast<std::int16_t>(screen_columns / 2 - length / 2);
-    const auto offset = static_cast<std::uint16_t>(clock_row * screen_columns * 2 + column * 2);
+    const auto offset = static_cast<std::uint16_t>(clock_line_row * screen_columns * 2 + column * 2);
     video_write_cells(length, offset, cells);
+}
+
+// A window over row 2 (a tall one opens at row 1 or 0) owns its cells: the clock line would
+// write into it, and its save buffer would later bring back a stale time.
+bool clock_line_row_covered() {
+    for (const Window* w = top_window; w != nullptr; w = w->below) {
+        if (w->row <= clock_line_row && w->row + w->height > clock_line_row) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -111,12 +120,17 @@ void draw_clock_line() {
     std::int16_t second = 0;
     std::int16_t hundredths = 0;
     get_system_time(hour, minute, second, hundredths);
+    if (clock_line_row_covered()) {
+        // Forgetting the second redraws the line as soon as the row is uncovered.
+        last_clock_second = -1;
+        return;
+    }
 
     const bool new_date = last_clock_date != today;
     if (new_date) {
         rebuild_date_part();
         // The new line may be shorter than the old one; clear the whole row first.
-        cursor_set(clock_row, 0);
+        cursor_set(clock_line_row, 0);
         clear_to_eol();
         last_clock_date = today;
     }
@@ -126,4 +140,10 @@ void draw_clock_line() {
         draw_line_centred();
         last_clock_second = second;
     }
+}
+
+void redraw_clock_line() {
+    last_clock_date.reset();
+    last_clock_second = -1;
+    draw_clock_line();
 }

@@ -1,9 +1,9 @@
 #include "platform/roms.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/machine.h"
+#include "platform/regular_file.h"
 
 namespace pc {
 
@@ -25,14 +25,10 @@ struct ImageRead {
 };
 
 ImageRead read_image(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {{}, "cannot be opened"};
-    std::vector<std::uint8_t> bytes;
-    char c = 0;
-    while (bytes.size() <= largest_image && file.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
-    if (bytes.empty()) return {{}, "is empty"};
-    if (bytes.size() > largest_image) return {{}, "is larger than 256 KB"};
-    return {std::move(bytes), {}};
+    RegularFileRead file = read_regular_file(path, largest_image);
+    if (!file.problem.empty()) return {{}, std::move(file.problem)};
+    if (file.bytes.empty()) return {{}, "is empty"};
+    return {std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), {}};
 }
 
 // The sum of all bytes of a ROM is 0 mod 256; the last byte makes it so.

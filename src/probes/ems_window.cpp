@@ -1,5 +1,6 @@
 // F3: the expanded-memory details window with its paged list of EMM handles.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/system_info.h"
@@ -18,6 +19,7 @@ constexpr std::int16_t value_col = 36;
 constexpr std::int16_t list_col = 13;
 constexpr std::int16_t first_list_row = 10;
 constexpr std::uint8_t line_char = 0xC4;
+constexpr std::int16_t window_width = 65;
 
 std::int32_t handle_count() { return system_info.ems_handle_count; }
 
@@ -29,17 +31,24 @@ void set_first_geometry()
     e.list_rows =
         static_cast<std::int16_t>(std::min<std::int32_t>(handle_count() + 2, e.page_limit));
     e.popup.height = static_cast<std::int16_t>(e.list_rows + 11);
-    e.popup.width = 65;
+    e.popup.width = window_width;
     e.popup.row = first_window_top(e.popup.height);
     e.popup.col = 39 - e.popup.width / 2;
 }
 
+// The bytes keep their separators where the row leaves room for them: a gigabyte of pages
+// (65535) would otherwise push the page count through the frame.
 void print_memory_row(Window* w, std::int16_t row, std::int32_t bytes, std::int32_t kb)
 {
-    char bytes_text[thousands_text_size];
-    format_thousands(static_cast<std::uint32_t>(bytes), bytes_text);
-    format_in_window(w, row, value_col, popup_colours.highlight_fg, "%10s Bytes %4lu Pages",
-                     bytes_text, static_cast<unsigned long>(static_cast<std::uint32_t>(kb) / 16));
+    char pages_text[12];
+    std::snprintf(pages_text, sizeof pages_text, "%4lu",
+                  static_cast<unsigned long>(static_cast<std::uint32_t>(kb) / 16));
+    const std::size_t room = static_cast<std::size_t>(window_width - value_col) - std::strlen(" Bytes ") -
+                             std::strlen(pages_text) - std::strlen(" Pages");
+    char bytes_text[count_field_text_size];
+    format_count_in_field(static_cast<std::uint32_t>(bytes), room, bytes_text);
+    format_in_window(w, row, value_col, popup_colours.highlight_fg, "%10s Bytes %s Pages",
+                     bytes_text, pages_text);
 }
 
 void fill_fixed_part(const Popup& p)

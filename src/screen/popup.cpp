@@ -2,6 +2,7 @@
 // moves a pop-up's window and closes it, with the nesting of key loops kept bounded.
 #include "screen/popup.h"
 
+#include "format/clock_line.h"
 #include "screen/keyboard.h"
 
 std::int16_t popup_depth = 0;
@@ -91,8 +92,12 @@ std::int16_t popup_key_loop(Popup& p, PopupKeyHook hook)
 void popup_end(Popup& p)
 {
     if (p.open == 0) return;
+    // A window over the clock line gives back the time it hid; the line is redrawn at once,
+    // not at the next second.
+    const bool covered_clock_line = p.window->row <= clock_line_row;
     window_close(p.window);
     flush_keys();
+    if (covered_clock_line) redraw_clock_line();
     p.open = 0;
     p.window = nullptr;
     --popup_depth;

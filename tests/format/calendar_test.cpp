@@ -9,10 +9,11 @@ namespace {
 
 using namespace std::chrono;
 
-// Every date the DOS clock can hold, checked against the standard library's calendar.
-TEST(Calendar, AgreesWithTheGregorianCalendarFrom1900To2099) {
+// Every date the DOS clock can hold (to 2107) and every later four-digit one, checked against
+// the standard library's calendar. 1 January 2100 was shown as a Monday; it is a Friday.
+TEST(Calendar, AgreesWithTheGregorianCalendarFrom1900To9999) {
     const sys_days day_zero = year{1899} / December / 31;
-    for (sys_days date = year{1900} / January / 1; date <= sys_days{year{2099} / December / 31};
+    for (sys_days date = year{1900} / January / 1; date <= sys_days{year{9999} / December / 31};
          date += days{1}) {
         const year_month_day ymd{date};
         const auto y = static_cast<std::int16_t>(static_cast<int>(ymd.year()));

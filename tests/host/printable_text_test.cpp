@@ -15,7 +15,8 @@ TEST(PrintableText, ControlsBecomeEscapesAndPrintableTextStays)
     };
     const Case cases[] = {
         {"plain ASCII ~", "plain ASCII ~"},
-        {"two\nlines\tand a tab", "two\nlines\tand a tab"},
+        // One message is one line, whatever its words hold.
+        {"two\nlines\tand a tab\r", "two\\x0Alines\\x09and a tab\\x0D"},
         {"\x1b[2J", "\\x1B[2J"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"del\x7f", "del\\x7F"},

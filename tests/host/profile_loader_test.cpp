@@ -276,7 +276,7 @@ TEST(ProfileLoader, ReportsEveryProblemNotOnlyTheFirst) {
 TEST(ProfileLoader, UnreadableFileIsRefused) {
     const auto loaded = host::load_profile(fixtures / "no_such_profile.toml");
     ASSERT_TRUE(std::holds_alternative<host::ProfileProblems>(loaded));
-    EXPECT_NE(std::get<host::ProfileProblems>(loaded)[0].message().find("cannot be read"), std::string::npos);
+    EXPECT_NE(std::get<host::ProfileProblems>(loaded)[0].message().find("does not exist"), std::string::npos);
 }
 
 }  // namespace

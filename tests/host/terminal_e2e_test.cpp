@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -951,5 +952,119 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitKey,
                                          QuitCase{"CtrlBackslashWhilePaging", "Enter", "LASTONE=1", "C-\\"},
                                          QuitCase{"AltDigitOpensTheWindow", "M-3", "EXPanded Memory Details", "C-\\"}),
                          [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// Every signal at each place a user may be: the report, inside a window, and while paging.
+// The ending signals give the terminal back; a stop and continue, and a resize, leave the
+// run going and answering keys.
+struct SignalAtPlace {
+    int signal_number;
+    const char* place;
+    std::vector<Keystroke> keys_to_place;
+};
+
+void PrintTo(const SignalAtPlace& c, std::ostream* out) { *out << sigabbrev_np(c.signal_number) << " " << c.place; }
+
+class SignalAtEveryPlace : public TerminalEndToEnd, public testing::WithParamInterface<SignalAtPlace> {
+protected:
+    // Types the keys one by one, each once the terminal shows the screen before it.
+    void go_to_place(TmuxTerminal& terminal, const std::vector<Keystroke>& keys) {
+        for (std::size_t typed = 0; typed <= keys.size(); ++typed) {
+            const std::vector<Keystroke> so_far(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(typed));
+            HeadlessRun expected = headless_screens_after(so_far);
+            expected.screens.pop_back();
+            std::string difference;
+            ASSERT_GE(wait_for_screen(terminal, expected.screens, false, difference), 0)
+                << "after " << typed << " keys: " << difference;
+            if (typed < keys.size()) terminal.press(keys[typed].tmux_key);
+        }
+    }
+
+    static std::string exit_status(TmuxTerminal& terminal) {
+        std::string status;
+        eventually([&] {
+            const std::string capture = terminal.capture(true);
+            const std::size_t at = capture.find("vantril-exit=");
+            if (at == std::string::npos) return false;
+            status = capture.substr(at + 13, capture.find('\n', at) - at - 13);
+            return true;
+        });
+        return status;
+    }
+};
+
+TEST_P(SignalAtEveryPlace, EndsWithTheTerminalGivenBackOrGoesOnAnswering) {
+    const SignalAtPlace& c = GetParam();
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"));
+    ASSERT_TRUE(terminal.started());
+    go_to_place(terminal, c.keys_to_place);
+    if (HasFatalFailure()) return;
+    const int vantril = pid_of_child(std::stoi(terminal.query("#{pane_pid}")));
+    ASSERT_GT(vantril, 0);
+
+    const bool ends = c.signal_number != SIGTSTP && c.signal_number != SIGWINCH;
+    ASSERT_EQ(::kill(vantril, c.signal_number), 0);
+    if (c.signal_number == SIGTSTP) {
+        ASSERT_EQ(::kill(vantril, SIGCONT), 0);
+    }
+    if (ends) {
+        EXPECT_EQ(exit_status(terminal), std::to_string(128 + c.signal_number));
+        expect_terminal_given_back(terminal);
+        return;
+    }
+    // Still running and answering: the screen of the place comes back, and Esc then leaves
+    // the window (or, at the report, F1 opens the help).
+    std::vector<Keystroke> next = c.keys_to_place;
+    next.push_back(next.empty() ? Keystroke{"F1", "F1"} : Keystroke{"Esc", "Escape"});
+    terminal.press(next.back().tmux_key);
+    HeadlessRun expected = headless_screens_after(next);
+    expected.screens.pop_back();
+    std::string difference;
+    EXPECT_GE(wait_for_screen(terminal, expected.screens, false, difference), 0) << difference;
+    ASSERT_EQ(::kill(vantril, SIGTERM), 0);
+    EXPECT_EQ(exit_status(terminal), std::to_string(128 + SIGTERM));
+    expect_terminal_given_back(terminal);
+}
+
+std::vector<SignalAtPlace> signals_at_every_place() {
+    const std::vector<std::pair<const char*, std::vector<Keystroke>>> places = {
+        {"Report", {}},
+        {"Window", {{"F1", "F1"}}},
+        {"Paging", {{"F3", "F3"}, {"PgDn", "NPage"}}},
+    };
+    std::vector<SignalAtPlace> cases;
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH}) {
+        for (const auto& [place, keys] : places) cases.push_back({signal_number, place, keys});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtEveryPlace, testing::ValuesIn(signals_at_every_place()),
+                         [](const testing::TestParamInfo<SignalAtPlace>& info) {
+                             return std::string(sigabbrev_np(info.param.signal_number)) + info.param.place;
+                         });
+
+// The terminal closes under a run that ignores hang-ups (started under nohup, say): the run
+// must end instead of spinning on the dead terminal.
+TEST_F(TerminalEndToEnd, AVanishedTerminalEndsTheRun) {
+    std::string command = "trap '' HUP; exec '" + vantril_binary() + "'";
+    for (const std::string& argument : run_arguments()) command += " '" + argument + "'";
+    auto terminal = std::make_unique<TmuxTerminal>(directory_, command);
+    ASSERT_TRUE(terminal->started());
+    const HeadlessRun first = headless_screens_after({});
+    std::string difference;
+    ASSERT_GE(wait_for_screen(*terminal, {first.screens.begin(), first.screens.end() - 1}, false, difference), 0)
+        << difference;
+    const int vantril = std::stoi(terminal->query("#{pane_pid}"));
+    terminal.reset();  // the tmux server goes, and the pane's terminal with it
+    const auto gone = [&] {
+        const std::string stat = read_file(fs::path("/proc") / std::to_string(vantril) / "stat");
+        const std::size_t name_end = stat.rfind(')');
+        return stat.empty() || name_end == std::string::npos || stat[name_end + 2] == 'Z';
+    };
+    const bool ended = eventually(gone, 30s);
+    if (!ended) ::kill(vantril, SIGKILL);
+    EXPECT_TRUE(ended) << "the run went on after its terminal was gone";
+}
 
 }  // namespace

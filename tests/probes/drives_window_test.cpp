@@ -30,7 +30,8 @@ TEST_F(DrivesWindow, ListsEachFloppyTypeAndMarksADiskBeyondTheCount)
     const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
     ASSERT_EQ(screens.size(), 1u);
     const Screen& s = screens[0];
-    const int top = 6;  // 6 disks + 5 + footnote = 12 rows: 12 - 6
+    // 6 disks + 5 = 11 rows are placed (12 - 11 / 2); the footnote row fits below them.
+    const int top = 7;
     EXPECT_EQ(s.interior(top, left, 12, width),
               (Lines{
                   "",
@@ -95,6 +96,40 @@ TEST_F(DrivesWindow, SixteenDisksWithTheirFootnoteStayOnTheScreen)
               "  * - Indicates an Extended Partition or Device Driver Disk ");
     EXPECT_EQ(s.text(21, left + 1, 14), "  Fixed Disk* ");
     EXPECT_EQ(screen(), before);
+}
+
+// A size of a gigabyte keeps its separators where the row has room for them before the
+// frame; where the MB/KB figure has grown too, the plain digits still fit.
+TEST_F(DrivesWindow, SizesKeepTheirSeparatorsWhereTheRowFits)
+{
+    config.bios_disks = {
+        {0x80, 0, 1010, 31, 63, std::nullopt},
+        {0x81, 0, 1024, 64, 63, std::nullopt},
+        {0x82, 0, 1024, 128, 63, std::nullopt},
+    };
+    start();
+    const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
+    ASSERT_EQ(screens.size(), 1u);
+    const int top = 8;  // 3 disks + 5 = 8 rows: 12 - 4
+    const Lines rows = screens[0].interior(top, left, 8, width);
+    EXPECT_EQ(rows[4], "  Fixed Disk     31       1010       63  1,009,935,360  986.26MB");
+    EXPECT_EQ(rows[5], "  Fixed Disk     64       1024       63   2113929216  2064.38MB");
+    EXPECT_EQ(rows[6], "  Fixed Disk     128       1024       63   4227858432  4128.77MB");
+    for (int r = top + 5; r < top + 8; ++r) EXPECT_EQ(screens[0].ch(r, left + width + 1), 0xB3) << r;
+}
+
+// On 50 lines the table and its footnote fit where the table alone is centred (row 14), so
+// the footnote does not move the window; on 25 lines it must (see above).
+TEST_F(DrivesWindow, TheFootnoteMovesTheWindowOnlyWhenItWouldRunOffTheScreen)
+{
+    config.bios_disks.clear();
+    for (int n = 0; n < 16; ++n)
+        config.bios_disks.push_back({static_cast<std::uint8_t>(0x80 + n), 0, 100, 4, 17, 15});
+    start(49);
+    const std::vector<Screen> screens = run(show_physical_drives, {key_esc});
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].ch(14, left), 0xDA);
+    EXPECT_EQ(screens[0].ch(14 + 23, left), 0xC0);
 }
 
 }  // namespace

@@ -109,6 +109,30 @@ TEST_F(EmsWindow, SixHandlesFitOnePageWithTheirTotals)
     EXPECT_EQ(screen(), before);
 }
 
+// 65535 pages, the most a driver can count: a gigabyte. Every figure stays whole inside the
+// frame; the bytes give up their separators only where the row has no room for them.
+TEST_F(EmsWindow, AGigabyteOfPagesShowsEveryFigureWhole)
+{
+    config.ems.total_pages = 65535;
+    config.ems.free_pages = 0;
+    config.ems.handles = {{0, 65535, "ALL"}};
+    start();
+    const std::vector<Screen> screens = run(show_ems_details, {key_esc});
+    ASSERT_EQ(screens.size(), 1u);
+    const Screen& s = screens[0];
+    const int top = 5;  // 12 - 14 / 2
+    const Lines rows = s.interior(top, left, 14, width);
+    EXPECT_EQ(rows[4], "  Total EXPanded Memory Available:  1073725440 Bytes 65535 Pages");
+    EXPECT_EQ(rows[5], "  Total EXPanded Memory Used     :  1073725440 Bytes 65535 Pages");
+    EXPECT_EQ(rows[6], "  Free EXPanded Memory           :           0 Bytes    0 Pages");
+    EXPECT_EQ(rows[10], "               0  ALL       1,073,725,440  65535  1048560");
+    EXPECT_EQ(rows[12], "     Totals:   1            1,073,725,440  65535  1048560");
+    for (int r = top + 1; r <= top + 14; ++r) {
+        if (r == top + 1 + 7) continue;  // the divider's tee
+        EXPECT_EQ(s.ch(r, left + width + 1), 0xB3) << r;
+    }
+}
+
 TEST_F(EmsWindow, NoOpenHandlesSayNoneAreAllocated)
 {
     start_with(0);

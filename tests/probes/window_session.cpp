@@ -103,7 +103,7 @@ void DetailWindowTest::start(int last_row)
             memory.set_byte(at + 1, 0x07);
         }
     }
-    draw_clock_line();  // the clock line, as it stands while the program waits
+    redraw_clock_line();  // the clock line, as it stands while the program waits
     before = screen();
 }
 

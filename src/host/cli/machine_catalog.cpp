@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "host/cli/printable_text.h"
 #include "host/profile/profile_loader.h"
 #include "host/text/nearest_name.h"
 #include "host/text/text_wrap.h"
@@ -80,7 +81,7 @@ std::string format_machine_listing(const std::vector<MachineListing>& machines) 
     for (const MachineListing& machine : machines) name_width = std::max(name_width, machine.name.size());
     std::string text;
     for (const MachineListing& machine : machines) {
-        text += hanging_paragraph(machine.name, machine.description, name_width + 2, width);
+        text += hanging_paragraph(printable_text(machine.name), printable_text(machine.description), name_width + 2, width);
     }
     return text;
 }

@@ -32,7 +32,7 @@ struct MachineListing {
 std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories);
 
 // "NAME  DESCRIPTION" lines, names padded to one column, descriptions wrapped beside them
-// so that the listing fits 80 columns.
+// so that the listing fits 80 columns, control characters as \xNN escapes.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (options.version) return print(host::host_version_text());
     const auto directories = host::profile_directories();
     if (options.list_machines)
-        return print(host::printable_text(host::format_machine_listing(host::list_machines(directories))));
+        return print(host::format_machine_listing(host::list_machines(directories)));
 
     auto chosen = host::choose_machine(options.machine, directories);
     if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(*error);

@@ -30,7 +30,7 @@ std::string printable_text(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        if ((byte >= 0x20 && byte < 0x7F) || byte == '\n' || byte == '\t') {
+        if (byte >= 0x20 && byte < 0x7F) {
             out += static_cast<char>(byte);
             ++at;
             continue;

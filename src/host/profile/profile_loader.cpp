@@ -1,13 +1,11 @@
 #include "host/profile/profile_loader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "host/profile/profile_prescan.h"
 #include "host/profile/profile_sections.h"
 #include "platform/machine.h"
+#include "platform/regular_file.h"
 
 namespace host {
 namespace {
@@ -108,16 +106,21 @@ void check_drive_letters(const toml::table& root, DosLetters letters, ProblemLog
     }
 }
 
-// What the platform finds wrong with a ROM image beyond its existence (its size), named at
-// the field that gave the file.
+// What the platform finds wrong with an image file beyond what the field itself checks (that
+// it can be read, its size), named at the field that gave the file, with that field's limit.
 void check_rom_images(const toml::table& root, const pc::MachineConfig& config, ProblemLog& log) {
     for (const pc::RomImageError& error : pc::rom_image_errors(config)) {
         std::string field = "bios.image";
+        std::uint16_t limit_kb = max_bios_image_kb;
         for (std::size_t i = 0; i < config.roms.size(); ++i) {
-            if (config.roms[i].image_path == error.path) field = "roms[" + std::to_string(i) + "].image";
+            if (config.roms[i].image_path == error.path) {
+                field = "roms[" + std::to_string(i) + "].image";
+                limit_kb = max_rom_kb;
+            }
         }
         log.add(line_at(root, field), field,
-                "file " + error.path + " " + error.reason + " (accepted: an image file of 1 byte to 256 KB)");
+                "file " + error.path + " " + error.reason + " (accepted: a readable image file of 1 byte to " +
+                    std::to_string(limit_kb) + " KB)");
     }
 }
 
@@ -151,6 +154,7 @@ void read_machine(const toml::table& root, const std::filesystem::path& folder, 
 }  // namespace
 
 LoadedProfile parse_profile(std::string_view text, const std::filesystem::path& file) {
+    if (auto problem = profile_bounds_problem(text, file)) return ProfileProblems{std::move(*problem)};
     ProblemLog log(file.string());
     toml::table root;
     try {
@@ -171,15 +175,13 @@ LoadedProfile parse_profile(std::string_view text, const std::filesystem::path& 
 }
 
 LoadedProfile load_profile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    pc::RegularFileRead read = pc::read_regular_file(file.string(), max_profile_bytes);
+    if (!read.problem.empty()) {
         return ProfileProblems{{file.string(), 0, "",
-                                "cannot be read: " + std::string(std::strerror(errno)) +
-                                    " (accepted: a readable TOML file)"}};
+                                read.problem + " (accepted: a readable TOML file of at most " +
+                                    std::to_string(max_profile_bytes) + " bytes)"}};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_profile(text.str(), file);
+    return parse_profile(read.bytes, file);
 }
 
 }  // namespace host

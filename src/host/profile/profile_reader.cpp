@@ -7,6 +7,7 @@
 
 #include "host/text/concat.h"
 #include "host/text/date_time_text.h"
+#include "platform/regular_file.h"
 #include "host/text/unicode_to_cp437.h"
 
 namespace host::profile {
@@ -189,15 +190,14 @@ Converted<pc::DateTime> date_time(const toml::node& node) {
 }
 
 Converted<std::string> existing_file_in(const toml::node& node, const std::filesystem::path& folder) {
-    constexpr std::string_view accepted = "(accepted: the path of an existing file, absolute, or relative to the profile's folder)";
+    constexpr std::string_view accepted = "(accepted: the path of an existing regular file, absolute, or relative to the profile's folder)";
     const auto* value = node.as_string();
     if (!value || value->get().empty()) {
         return Problem{"is " + std::string(value ? "an empty string" : type_name(node)) + " " + std::string(accepted)};
     }
     const std::filesystem::path path = folder / std::filesystem::path(value->get());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return Problem{"file " + path.string() + " does not exist " + std::string(accepted)};
+    if (const std::string problem = pc::regular_file_problem(path.string()); !problem.empty()) {
+        return Problem{"file " + path.string() + " " + problem + " " + std::string(accepted)};
     }
     return path.string();
 }

@@ -2,6 +2,7 @@
 // the configuration, leaving what the profile does not name as it was.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "host/profile/profile_reader.h"
@@ -28,6 +29,11 @@ struct DosLetters {
 DosLetters read_dos(TableReader& table, pc::DosConfig& dos);
 void read_drives(TableReader& drives_table, ProblemLog& log, pc::DosConfig& dos);
 void read_disks(const toml::array& disks, ProblemLog& log, std::vector<pc::BiosDisk>& bios_disks);
+// An option ROM's header counts its size in 512-byte blocks up to 254; a system BIOS image
+// holds the BIOS at its end, of which 64 KB are mapped.
+inline constexpr std::uint16_t max_rom_kb = 127;
+inline constexpr std::uint16_t max_bios_image_kb = 256;
+
 void read_roms(const toml::array& roms, const std::filesystem::path& folder, ProblemLog& log,
                std::vector<pc::RomConfig>& rom_configs);
 

@@ -146,7 +146,6 @@ void read_disk(TableReader& table, pc::BiosDisk& disk) {
 
 // Option ROMs lie between C000h and the system BIOS at F000h.
 constexpr std::uint32_t rom_area_end = 0xF0000;
-constexpr std::uint16_t max_rom_kb = 127;  // the header's size byte counts up to 254 blocks of 512 bytes
 
 void read_rom(TableReader& table, const std::filesystem::path& folder, pc::RomConfig& rom) {
     const bool placed = table.read("segment", rom.segment, integer<std::uint16_t>(0xC000, 0xEFFF));

@@ -81,4 +81,11 @@ void arm_terminal_restore(int tty_fd, const termios& shell_modes, std::string_vi
 
 void disarm_terminal_restore() { armed = false; }
 
+void end_run_as_hang_up() {
+    restore_now();
+    ::signal(SIGHUP, SIG_DFL);
+    ::raise(SIGHUP);
+    std::_Exit(128 + SIGHUP);  // SIGHUP blocked: still gone, with the status a hang-up gives
+}
+
 }  // namespace host

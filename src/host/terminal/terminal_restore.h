@@ -22,4 +22,9 @@ void arm_terminal_restore(int tty_fd, const termios& shell_modes, std::string_vi
 // The terminal has been handed back in the ordinary way; nothing is left to do on exit.
 void disarm_terminal_restore();
 
+// The terminal went away without a SIGHUP reaching the process (the process ignores it, or the
+// terminal's session was not ours): the run ends as a hang-up ends it, by SIGHUP's own default
+// action, after what can still be given back has been.
+[[noreturn]] void end_run_as_hang_up();
+
 }  // namespace host

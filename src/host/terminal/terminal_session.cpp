@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -127,6 +128,16 @@ std::optional<std::string> why_terminal_cannot_draw(int tty_fd) {
     return std::nullopt;
 }
 
+// A terminal that has hung up, or whose other end has closed, reports it through poll, or as
+// readable with nothing to read (a read would return end of file or EIO). Without this check
+// every wait would return at once, and the run would spin on a terminal nobody sees.
+bool terminal_is_gone(const pollfd& watched) {
+    if (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    if (!(watched.revents & POLLIN)) return false;
+    int waiting = 0;
+    return ::ioctl(watched.fd, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
 }  // namespace
 
 std::variant<std::unique_ptr<TerminalSession>, std::string> TerminalSession::start(bool blinking) {
@@ -199,14 +210,16 @@ TerminalInput TerminalSession::read_input() {
 
 void TerminalSession::wait_for_input(std::optional<std::chrono::nanoseconds> limit) {
     pollfd watched{::fileno(handles_->input), POLLIN, 0};
+    int ready = 0;
     if (limit) {
         const auto nanoseconds = std::max<std::chrono::nanoseconds::rep>(limit->count(), 0);
         const timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
                                static_cast<long>(nanoseconds % 1'000'000'000)};
-        ::ppoll(&watched, 1, &timeout, nullptr);
+        ready = ::ppoll(&watched, 1, &timeout, nullptr);
     } else {
-        ::ppoll(&watched, 1, nullptr, nullptr);
+        ready = ::ppoll(&watched, 1, nullptr, nullptr);
     }
+    if (ready > 0 && terminal_is_gone(watched)) end_run_as_hang_up();
 }
 
 void TerminalSession::ring_bell() { beep(); }
