@@ -75,6 +75,7 @@ start:
         call    capture_video
         say     '  DOS and drives'
         call    capture_dos
+        call    capture_disks
         say     '  XMS, EMS and mouse drivers'
         call    capture_xms
         call    capture_ems
@@ -532,6 +533,19 @@ capture_dos:
 .skip:  inc     bx
         jmp     .next
 .census_done:
+        key     'attached'
+        xor     bx, bx
+.letter:
+        mov     al, [attached + bx]
+        or      al, al
+        jz      .unattached
+        add     al, 'A' - 1
+        call    put_char
+.unattached:
+        inc     bx
+        cmp     bx, 26
+        jb      .letter
+        call    newline
         mov     dl, [current_drive]
         mov     ah, 0Eh
         int     21h
@@ -582,11 +596,12 @@ capture_dos:
         mov     ax, [space_dx]
         call    hex16
         emit    ' '
-        mov     al, [crit_flag]
-        call    hex8
+        mov     al, [crit_flag]     ; the flag and the code as words, like the figures
+        xor     ah, ah
+        call    hex16
         emit    ' '
         mov     al, [crit_code]
-        call    hex8_line
+        call    hex16_line
 .space_next:
         mov     bx, [drive_index]
         inc     bx
@@ -610,6 +625,48 @@ critical_error:
         jae     .ret
         xor     al, al                  ; DOS 2 knows only "ignore"
 .ret:   iret
+
+; ---------------------------------------------------------------------------------------
+; The BIOS disks: the two floppy resets VANTRIL makes, then drive parameters (08h) for every
+; drive number; only the numbers that answer without carry are written.
+capture_disks:
+        heading 'disks'
+        xor     dl, dl
+        xor     ah, ah
+        int     13h
+        mov     dl, 1
+        xor     ah, ah
+        int     13h
+        xor     bx, bx
+.next:  mov     [drive_index], bx
+        push    es
+        xor     di, di                  ; ES:DI 0:0, as some BIOSes expect
+        mov     es, di
+        mov     dl, bl
+        mov     ah, 08h
+        xor     bx, bx
+        xor     cx, cx
+        int     13h
+        pop     es
+        jc      .skip
+        push    dx
+        emit    'int13_08_'
+        mov     ax, [drive_index]
+        call    hex8
+        emit    '='
+        mov     ax, bx
+        call    hex16
+        emit    ' '
+        mov     ax, cx
+        call    hex16
+        emit    ' '
+        pop     ax
+        call    hex16_line
+.skip:  mov     bx, [drive_index]
+        inc     bx
+        cmp     bx, 0FFh
+        jb      .next
+        ret
 
 ; ---------------------------------------------------------------------------------------
 ; XMS: only on a 286 or later, as VANTRIL asks.

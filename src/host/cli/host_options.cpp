@@ -65,6 +65,19 @@ std::optional<std::string> apply_screen_format(HostOptions& options, std::string
     return "--screen-format: " + quoted(value) + " is not a snapshot format (accepted: text, cells, ansi)";
 }
 
+// Import of a capture.
+std::optional<std::string> apply_import(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--import needs a value: a capture file written by VCAPTURE";
+    options.import_capture = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_output(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--output needs a value: the file to write";
+    options.output = std::string(value);
+    return std::nullopt;
+}
+
 template <bool HostOptions::*flag>
 std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
     options.*flag = true;
@@ -79,6 +92,8 @@ constexpr std::array option_specs{
     OptionSpec{"clock", date_time_accepted, false, apply_clock},
     OptionSpec{"env", "NAME=VALUE", true, apply_env},
     OptionSpec{"screen-format", "text, cells or ansi", false, apply_screen_format},
+    OptionSpec{"import", "a capture file written by VCAPTURE", false, apply_import},
+    OptionSpec{"output", "the file to write", false, apply_output},
     OptionSpec{"help", "", true, set_flag<&HostOptions::help>},
     OptionSpec{"version", "", true, set_flag<&HostOptions::version>},
 };
@@ -97,7 +112,8 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
     HostOptions options;
     std::vector<std::string_view> already_given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
+        // -o is the one short option: the usual spelling of --output.
+        const std::string_view argument = arguments[i] == "-o" ? std::string_view("--output") : arguments[i];
         if (argument == "--") {
             options.program_arguments.insert(options.program_arguments.end(), arguments.begin() + i + 1,
                                              arguments.end());
@@ -149,6 +165,10 @@ std::string host_usage_text() {
            "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the machine's clock there\n"
            "  --env NAME=VALUE         add an environment string (repeatable)\n"
            "  --screen-format text|cells|ansi  form of the snapshots (default: text)\n"
+           "  --import CAPTURE         make a machine profile of a capture file that VCAPTURE\n"
+           "                           wrote on a PC (see docs/capture.md), and exit\n"
+           "  --output, -o FILE        with --import: write the profile there (default:\n"
+           "                           standard output)\n"
            "  --help                   show this text and exit\n"
            "  --version                show the version and exit\n"
            "\n"

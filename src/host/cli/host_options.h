@@ -27,6 +27,10 @@ struct HostOptions {
     std::vector<std::string> extra_environment;  // "NAME=VALUE", in the order given
     ScreenFormat screen_format = ScreenFormat::text;
     std::vector<std::string> program_arguments;  // the DOS command line, without the program name
+
+    // Import of a capture (instead of a run).
+    std::optional<std::string> import_capture;   // --import CAPTURE
+    std::optional<std::string> output;           // --output / -o PROFILE
 };
 
 struct UsageError {

@@ -10,6 +10,7 @@
 #include "driver/entry.h"
 #include "host/cli/exit_codes.h"
 #include "host/headless/headless_runner.h"
+#include "host/import/import_command.h"
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
 
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
+    if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
+    if (options.output) return refuse_usage({"--output is used with --import (accepted: --import CAPTURE --output FILE)"});
     const auto directories = host::profile_directories();
     if (options.list_machines)
         return print(host::printable_text(host::format_machine_listing(host::list_machines(directories))));
