@@ -3,7 +3,8 @@
 # only missing packages are installed.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
-          libgtest-dev libgmock-dev googletest tmux vgabios seabios)
+          libgtest-dev libgmock-dev googletest tmux vgabios seabios
+          nasm dosbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
