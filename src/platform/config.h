@@ -191,14 +191,14 @@ struct RomConfig {
     std::uint16_t size_kb = 32;
     std::string ident;       // text placed at offset 5 behind the 55h AAh header
     std::string image_path;  // or the bytes of this file (takes precedence)
-    std::vector<std::uint8_t> image_bytes;  // or these bytes, as a capture recorded them
+    std::vector<std::uint8_t> image_bytes = {};  // or these bytes, as a capture recorded them
 };
 
 struct SystemBiosConfig {
     std::string ident = "VANTRIL Systems 486 BIOS  Version 2.11  (C) 1993 Vantril Labs";
     // A ROM image (64, 128 or 256 KB) whose last 64 KB appear at F000h, date included.
     std::string image_path;
-    std::vector<std::uint8_t> image_bytes;  // or these bytes, as a capture recorded them
+    std::vector<std::uint8_t> image_bytes = {};  // or these bytes, as a capture recorded them
 };
 
 struct MachineConfig {

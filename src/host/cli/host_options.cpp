@@ -179,8 +179,8 @@ std::string host_usage_text() {
            "Key script tokens: " + std::string(key_script_tokens_accepted) + ".\n"
            "\n"
            "Exit status: the program's own (0, or 1 to 4 after an abort), 64 for a usage\n"
-           "error, 65 for an unusable profile, 124 when the key script ran out while the\n"
-           "program still waited for a key.\n";
+           "error, 65 for an unusable profile (or capture), 124 when the key script ran out\n"
+           "while the program still waited for a key.\n";
 }
 
 std::string host_version_text() { return "vantril " VANTRIL_VERSION "\n"; }
