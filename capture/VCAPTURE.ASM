@@ -463,18 +463,12 @@ capture_video:
         mov     ah, 0Fh
         int     10h
         key     'int10_0f'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
         mov     ax, 1A00h
         xor     bx, bx
         int     10h
         key     'int10_1a00'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
         mov     ah, 12h
         mov     bx, 0FF10h
         mov     cx, 0FFFFh
@@ -692,21 +686,12 @@ capture_xms:
         mov     ah, 00h
         call    far [xms_entry]
         key     'version'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
         mov     ah, 08h
         xor     bl, bl
         call    far [xms_entry]
         key     'free'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16
-        emit    ' '
-        mov     ax, dx
-        call    hex16_line
+        call    ax_bx_dx_line
         mov     ah, 01h                 ; ask for the HMA; a granted one goes straight back
         mov     dx, 0FFFFh
         xor     bl, bl
@@ -728,13 +713,7 @@ capture_xms:
         xor     bl, bl
         call    far [xms_entry]
         key     'umb'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16
-        emit    ' '
-        mov     ax, dx
-        call    hex16_line
+        call    ax_bx_dx_line
 .done:  ret
 
 ; ---------------------------------------------------------------------------------------
@@ -744,10 +723,7 @@ capture_ems:
         int     21h
         key     'vector'
         mov     ax, es
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
         mov     di, 0Ah
         mov     si, emm_name
         mov     cx, 8
@@ -828,10 +804,7 @@ capture_mouse:
         int     21h
         key     'vector'
         mov     ax, es
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
         mov     ax, es                  ; no handler at all: leave INT 33h alone
         or      ax, bx
         jz      .done
@@ -841,10 +814,7 @@ capture_mouse:
         xor     bx, bx
         int     33h
         key     'reset'
-        call    hex16
-        emit    ' '
-        mov     ax, bx
-        call    hex16_line
+        call    ax_bx_line
 .done:  ret
 
 ; ---------------------------------------------------------------------------------------
@@ -959,6 +929,27 @@ newline:
 hex16_line:
         call    hex16
         jmp     newline
+
+; "AX BX" and "AX BX DX" as hexadecimal words, and the end of the line.
+ax_bx_line:
+        call    hex16
+        emit    ' '
+        push    ax
+        mov     ax, bx
+        call    hex16_line
+        pop     ax
+        ret
+ax_bx_dx_line:
+        call    hex16
+        emit    ' '
+        push    ax
+        mov     ax, bx
+        call    hex16
+        emit    ' '
+        mov     ax, dx
+        call    hex16_line
+        pop     ax
+        ret
 hex8_line:
         call    hex8
         jmp     newline
