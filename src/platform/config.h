@@ -42,7 +42,7 @@ struct ProcessorConfig {
     // Replaces the prefetch queue length the processor would show (4 on 8-bit-bus chips, 6 on
     // 16-bit-bus chips); any other length makes the processor "Unknown".
     std::optional<std::uint16_t> prefetch_queue_bytes;
-    ObservedTraits observed;
+    ObservedTraits observed = {};
 };
 
 enum class Adapter { mda, cga, ega, pga, vga, mcga, unknown };
