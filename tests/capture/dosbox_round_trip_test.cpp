@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <future>
-#include <map>
 #include <sstream>
 
 #include "capture/capture_run.h"
@@ -55,9 +53,9 @@ const std::vector<DosboxCase>& cases() {
     return all;
 }
 
-// Sessions run in parallel once for the whole suite; each test then reads its own folder.
+// Each configuration runs its own DOSBox session (ctest runs each test in a process of its
+// own, in parallel), in a folder of its own under the suite's.
 fs::path suite_folder;
-std::map<std::string, CommandResult> sessions;
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -117,26 +115,14 @@ long mem_figure(const std::string& mem, const std::string& words) {
 
 class DosboxRoundTrip : public testing::TestWithParam<DosboxCase> {
 protected:
-    static void SetUpTestSuite() {
-        suite_folder = make_temporary_folder("dosbox");
-        // DOSBox sessions take a second or two each; four at a time keep the set well within
-        // two minutes on two cores.
-        constexpr std::size_t at_once = 4;
-        for (std::size_t first = 0; first < cases().size(); first += at_once) {
-            std::vector<std::future<CommandResult>> running;
-            for (std::size_t i = first; i < std::min(first + at_once, cases().size()); ++i) {
-                running.push_back(std::async(std::launch::async, run_session, cases()[i]));
-            }
-            for (std::size_t i = 0; i < running.size(); ++i) sessions[cases()[first + i].name] = running[i].get();
-        }
-    }
+    static void SetUpTestSuite() { suite_folder = make_temporary_folder("dosbox"); }
     static void TearDownTestSuite() { fs::remove_all(suite_folder); }
 };
 
 TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
     const DosboxCase& c = GetParam();
     const fs::path folder = suite_folder / c.name;
-    const CommandResult& session = sessions[c.name];
+    const CommandResult session = run_session(c);
     ASSERT_EQ(session.exit_code, 0) << "DOSBox did not end by itself: " << session.err;
     const std::string capture = read_file(folder / "c" / "MACHINE.TXT");
     ASSERT_TRUE(capture.find("[end]") != std::string::npos) << "no whole capture in " << folder;
