@@ -8,12 +8,16 @@ run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-de
               # the report writers (PNG and JSON) and the service trace
               libpng-dev nlohmann-json3-dev
               # real firmware images: the emulated machines' ROMs and the pictures' VGA font
-              vgabios seabios)
+              vgabios seabios
+              # the DOS capture program
+              nasm)
 test_packages=(libgtest-dev libgmock-dev googletest tmux)
 # The peers the report tests check the exports with.
 test_packages+=(ansilove chromium python3-jsonschema)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, and the manual page reader.
 test_packages+=(dpkg-dev man-db)
+# The capture program's round trip through a real DOS.
+test_packages+=(dosbox)
 # The libFuzzer targets (scripts/fuzz.sh).
 test_packages+=(clang-14 libclang-rt-14-dev)
 case "${1:-test}" in

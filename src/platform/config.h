@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ enum class Processor {
 // i80387 (a 486 without it, like the SX, as none).
 enum class Coprocessor { none, i8087, i80287, i80387 };
 
+// What a real processor showed for each observation of processor identification, where it
+// differs from what the named processor would show (an emulator's 386 whose CR0 ET bit is
+// fixed, a clone that masks shift counts). Empty answers follow the processor.
+struct ObservedTraits {
+    std::optional<bool> rep_lodsb_completes;
+    std::optional<bool> shift_count_unmasked;
+    std::optional<bool> push_sp_pushes_decremented;
+    std::optional<bool> flags_high_nibble_fixed;
+    std::optional<bool> eflags_ac_toggles;
+    std::optional<bool> cr0_et_toggles;
+};
+
 struct ProcessorConfig {
     Processor processor = Processor::i80486;
     Coprocessor coprocessor = Coprocessor::i80387;
@@ -29,6 +42,7 @@ struct ProcessorConfig {
     // Replaces the prefetch queue length the processor would show (4 on 8-bit-bus chips, 6 on
     // 16-bit-bus chips); any other length makes the processor "Unknown".
     std::optional<std::uint16_t> prefetch_queue_bytes;
+    ObservedTraits observed = {};
 };
 
 enum class Adapter { mda, cga, ega, pga, vga, mcga, unknown };
@@ -58,6 +72,11 @@ struct BiosConfig {
     std::uint8_t parallel_ports = 1; // 0..3
     std::uint8_t serial_ports = 2;   // 0..7
     std::uint8_t floppy_drives = 2;  // 0..4, for the equipment word
+    // The equipment word as a real BIOS reported it, instead of one made of the counts above.
+    std::optional<std::uint16_t> equipment_word;
+    // BIOS data area bytes (offset from 0040:0000, value) a real machine held at start-up,
+    // laid over what the simulated BIOS put there.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> data_area;
 };
 
 struct MemoryConfig {
@@ -125,6 +144,7 @@ enum class DriveState {
     ready,
     not_ready,       // critical error 2
     critical_error,  // critical error `error_code`
+    invalid,         // the free-space call fails with FFFFh without a critical error
 };
 
 struct DriveConfig {
@@ -171,12 +191,14 @@ struct RomConfig {
     std::uint16_t size_kb = 32;
     std::string ident;       // text placed at offset 5 behind the 55h AAh header
     std::string image_path;  // or the bytes of this file (takes precedence)
+    std::vector<std::uint8_t> image_bytes = {};  // or these bytes, as a capture recorded them
 };
 
 struct SystemBiosConfig {
     std::string ident = "VANTRIL Systems 486 BIOS  Version 2.11  (C) 1993 Vantril Labs";
     // A ROM image (64, 128 or 256 KB) whose last 64 KB appear at F000h, date included.
     std::string image_path;
+    std::vector<std::uint8_t> image_bytes = {};  // or these bytes, as a capture recorded them
 };
 
 struct MachineConfig {
@@ -196,8 +218,8 @@ struct MachineConfig {
         {0x80, 0, 1023, 16, 63, std::nullopt},
     };
     std::vector<RomConfig> roms = {
-        {0xC000, 32, "VANTRIL VGA/256 BIOS Version 1.07  Copyright 1992 Vantril Labs", ""},
-        {0xC800, 16, "VANTRIL FastDisk AT Controller BIOS v3.4", ""},
+        {0xC000, 32, "VANTRIL VGA/256 BIOS Version 1.07  Copyright 1992 Vantril Labs", "", {}},
+        {0xC800, 16, "VANTRIL FastDisk AT Controller BIOS v3.4", "", {}},
     };
     SystemBiosConfig system_bios;
     // The program's environment strings ("NAME=value"); none means the host gives the machine a

@@ -27,6 +27,7 @@ bool is_386_class(Processor p) {
 }  // namespace
 
 bool CpuModel::has_trait(CpuTrait trait) const {
+    if (const std::optional<bool> observed = observed_trait(trait)) return *observed;
     const Processor p = config_.processor;
     switch (trait) {
         // The long REP LODSB is cut short on Intel's 8088 and 8086 and runs to the end on
@@ -42,6 +43,19 @@ bool CpuModel::has_trait(CpuTrait trait) const {
         case CpuTrait::cr0_et_toggles: return p == Processor::i80386;
     }
     return false;
+}
+
+std::optional<bool> CpuModel::observed_trait(CpuTrait trait) const {
+    const ObservedTraits& o = config_.observed;
+    switch (trait) {
+        case CpuTrait::rep_lodsb_completes: return o.rep_lodsb_completes;
+        case CpuTrait::shift_count_unmasked: return o.shift_count_unmasked;
+        case CpuTrait::push_sp_pushes_decremented: return o.push_sp_pushes_decremented;
+        case CpuTrait::flags_high_nibble_fixed: return o.flags_high_nibble_fixed;
+        case CpuTrait::eflags_ac_toggles: return o.eflags_ac_toggles;
+        case CpuTrait::cr0_et_toggles: return o.cr0_et_toggles;
+    }
+    return std::nullopt;
 }
 
 std::uint16_t CpuModel::prefetched_increments() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/config.h"
 #include "platform/pc.h"
@@ -25,6 +26,7 @@ public:
 
 private:
     bool has_fpu() const { return config_.coprocessor != Coprocessor::none; }
+    std::optional<bool> observed_trait(CpuTrait trait) const;
 
     const ProcessorConfig& config_;
     std::uint16_t control_ = 0x037F;

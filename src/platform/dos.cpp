@@ -121,6 +121,7 @@ void Dos::free_space(Registers& regs) {
         case DriveState::ready: figures = drive_figures(*config); break;
         case DriveState::not_ready: break;
         case DriveState::critical_error: error = config->error_code; break;
+        case DriveState::invalid: regs.set_ax(invalid_drive); return;
     }
     if (!figures) {
         critical_error(drive, error);

@@ -68,6 +68,10 @@ Machine::Machine(const MachineConfig& config, HostPort& host)
     memory_.set_word(bda::memory_kb, config_.memory.conventional_kb);
     keyboard_->reset();
     video_->power_on(config_.video.start_mode);
+    // A real machine's answers go over what the simulated BIOS set up, the video mode's
+    // equipment bits included.
+    if (config_.bios.equipment_word) memory_.set_word(bda::equipment, *config_.bios.equipment_word);
+    for (const auto& [offset, value] : config_.bios.data_area) memory_.set_byte(bda::base + offset, value);
     clock_ = std::make_unique<TickClock>(host_, memory_);
 
     const std::uint32_t psp = Memory::linear(config_.memory.psp_segment, 0);

@@ -38,15 +38,21 @@ void set_checksum(Memory& memory, std::uint32_t start, std::uint32_t bytes) {
     memory.set_byte(start + bytes - 1, static_cast<std::uint8_t>(-sum));
 }
 
+// The bytes of a ROM given as an image: a file's, or those a capture recorded.
+std::vector<std::uint8_t> image_of(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (!path.empty()) return read_image(path).bytes;
+    return bytes;
+}
+
 RomRange map_option_rom(const RomConfig& rom, Memory& memory) {
     const std::uint32_t start = Memory::linear(rom.segment, 0);
-    if (!rom.image_path.empty()) {
-        ImageRead image = read_image(rom.image_path);
+    if (!rom.image_path.empty() || !rom.image_bytes.empty()) {
+        std::vector<std::uint8_t> image = image_of(rom.image_path, rom.image_bytes);
         // A ROM never reaches into the system BIOS or past the end of the address space.
         const std::uint32_t room = start < system_bios ? system_bios - start : 0;
-        if (image.bytes.size() > room) image.bytes.resize(room);
-        memory.write(start, image.bytes);
-        return {start, start + static_cast<std::uint32_t>(image.bytes.size())};
+        if (image.size() > room) image.resize(room);
+        memory.write(start, image);
+        return {start, start + static_cast<std::uint32_t>(image.size())};
     }
     const std::uint32_t bytes = std::min<std::uint32_t>(
         std::uint32_t{rom.size_kb} * 1024, start < system_bios ? system_bios - start : 0);
@@ -64,15 +70,13 @@ RomRange map_option_rom(const RomConfig& rom, Memory& memory) {
 }
 
 void map_system_bios(const MachineConfig& config, Memory& memory) {
-    if (!config.system_bios.image_path.empty()) {
-        const ImageRead image = read_image(config.system_bios.image_path);
-        if (!image.bytes.empty()) {
-            // Larger images hold the BIOS at their end, where the processor starts.
-            const std::size_t mapped = std::min<std::size_t>(image.bytes.size(), segment_bytes);
-            memory.write(Memory::size - static_cast<std::uint32_t>(mapped),
-                         std::span(image.bytes).last(mapped));
-            return;
-        }
+    const std::vector<std::uint8_t> image =
+        image_of(config.system_bios.image_path, config.system_bios.image_bytes);
+    if (!image.empty()) {
+        // Larger images hold the BIOS at their end, where the processor starts.
+        const std::size_t mapped = std::min<std::size_t>(image.size(), segment_bytes);
+        memory.write(Memory::size - static_cast<std::uint32_t>(mapped), std::span(image).last(mapped));
+        return;
     }
     memory.fill(system_bios, segment_bytes, 0x00);
     memory.write_text(bios_ident, config.system_bios.ident.substr(0, 0x1000));

@@ -258,12 +258,46 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"[[roms]]\nsegment = 0xD000\nimage = \"rom_image.bin\"\nsize_kb = 4\n", 4, "roms[0].size_kb",
                    "cannot be combined with image"},
         InlineCase{"roms = [1, 2]\n", 1, "roms", "an array of tables"},
+        InlineCase{"[[roms]]\nsegment = 0xD000\ndata = \"55AA0\"\n", 3, "roms[0].data", "ends in half a byte"},
+        InlineCase{"[[roms]]\nsegment = 0xD000\ndata = \"55 AA XY\"\n", 3, "roms[0].data", "no hexadecimal digit"},
+        InlineCase{"[[roms]]\nsegment = 0xD000\ndata = \"55AA\"\nsize_kb = 2\n", 4, "roms[0].size_kb",
+                   "cannot be combined with data"},
+        InlineCase{"[bios]\ndata = \"\"\n", 2, "bios.data", "holds no bytes"},
+        InlineCase{"[bios]\nequipment_word = 0x10000\n", 2, "bios.equipment_word", "out of range"},
+        InlineCase{"[bios.data_area]\n001C = 0x20\n", 2, "bios.data_area.001C", "the keyboard buffer"},
+        InlineCase{"[bios.data_area]\n0100 = 1\n", 2, "bios.data_area.0100", "is not an offset"},
+        InlineCase{"[bios.data_area]\n0087 = 256\n", 2, "bios.data_area.0087", "out of range"},
+        InlineCase{"[processor.observed]\ncr0_et_toggles = 1\n", 2, "processor.observed.cr0_et_toggles",
+                   "(accepted: true or false)"},
+        InlineCase{"[processor.observed]\nfpu = true\n", 2, "processor.observed.fpu", "unknown field"},
         InlineCase{"environment = \"PATH=C:\\\\\"\n", 1, "environment", "an array of strings"},
         InlineCase{"environment = [\"A=1\", 2]\n", 1, "environment[1]", "is an integer"},
         InlineCase{"environment = [\"A=\\u0000\"]\n", 1, "environment[0]", "holds a NUL"},
         InlineCase{"clock = \"yesterday\"\n", 1, "clock", "is not a date and time"},
         InlineCase{"clock = 2100-01-01T00:00:00\n", 1, "clock", "out of range"},
         InlineCase{"description = \"two\\nlines\"\n", 1, "description", "control character"}));
+
+// What an import writes: the answers a real machine gave, where a description has no field.
+TEST(ProfileLoader, RecordedAnswersAreRead) {
+    const pc::MachineConfig config = parse_ok(
+        "[processor.observed]\neflags_ac_toggles = true\ncr0_et_toggles = false\n"
+        "[bios]\nequipment_word = 0xD427\ndata = \"\"\"\n4142\n43\n\"\"\"\n"
+        "[bios.data_area]\n0060 = 0x07\n87 = 0x60\n"
+        "[dos]\ncurrent_drive = \"C\"\n[drives.C]\n[drives.D]\nstate = \"invalid\"\n"
+        "[[roms]]\nsegment = 0xC000\ndata = \"55 AA 40\"\n");
+    EXPECT_EQ(config.processor.observed.eflags_ac_toggles, true);
+    EXPECT_EQ(config.processor.observed.cr0_et_toggles, false);
+    EXPECT_FALSE(config.processor.observed.rep_lodsb_completes);
+    EXPECT_EQ(config.bios.equipment_word, 0xD427);
+    EXPECT_EQ(config.system_bios.image_bytes, (std::vector<std::uint8_t>{0x41, 0x42, 0x43}));
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>> data_area{{0x60, 0x07}, {0x87, 0x60}};
+    EXPECT_EQ(config.bios.data_area, data_area);
+    ASSERT_EQ(config.dos.drives.size(), 2u);
+    EXPECT_EQ(config.dos.drives[1].state, pc::DriveState::invalid);
+    ASSERT_EQ(config.roms.size(), 1u);
+    EXPECT_EQ(config.roms[0].image_bytes, (std::vector<std::uint8_t>{0x55, 0xAA, 0x40}));
+    EXPECT_EQ(config.roms[0].size_kb, 1);
+}
 
 TEST(ProfileLoader, ReportsEveryProblemNotOnlyTheFirst) {
     const auto problems = parse_problems("[bios]\nserial_ports = 8\nparallel_ports = 4\n[speaker]\n");

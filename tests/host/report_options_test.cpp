@@ -25,7 +25,7 @@ TEST(ReportOptions, FormatOutputScreensAndRedactAreRead) {
     ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<UsageError>(parsed).reason;
     const HostOptions& options = std::get<HostOptions>(parsed);
     EXPECT_EQ(options.report_format, ReportFormat::ansi_cp437);
-    EXPECT_EQ(options.report_output, "r.ans");
+    EXPECT_EQ(options.output, "r.ans");
     EXPECT_EQ(options.report_screens, (std::vector<ScreenKind>{ScreenKind::main, ScreenKind::ems}));
     EXPECT_TRUE(options.redact);
     EXPECT_EQ(options.program_arguments, (std::vector<std::string>{"/S"}));
@@ -34,7 +34,7 @@ TEST(ReportOptions, FormatOutputScreensAndRedactAreRead) {
 TEST(ReportOptions, DashOAfterALoneDoubleDashBelongsToTheProgram) {
     const auto parsed = parse({"--", "-o"});
     ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed));
-    EXPECT_FALSE(std::get<HostOptions>(parsed).report_output);
+    EXPECT_FALSE(std::get<HostOptions>(parsed).output);
     EXPECT_EQ(std::get<HostOptions>(parsed).program_arguments, (std::vector<std::string>{"-o"}));
 }
 

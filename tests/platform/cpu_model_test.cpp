@@ -69,6 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessorCase{"i80486", pc::Processor::i80486, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A captured machine's observations win over what its named processor would show: DOSBox's
+// 386 lets EFLAGS.AC change (and so names itself an 80486) while its CR0 ET bit stays fixed.
+TEST(ProcessorIdentity, RecordedObservationsReplaceTheNamedProcessorsOwn) {
+    pc::MachineConfig config = test_machine_config();
+    config.processor.processor = pc::Processor::i80386;
+    TestMachine tm(config);
+    EXPECT_EQ(processor_index(), 8);
+    tm.config.processor.observed.eflags_ac_toggles = true;
+    tm.config.processor.observed.cr0_et_toggles = false;
+    tm.rebuild();
+    EXPECT_EQ(processor_index(), 10);
+    EXPECT_FALSE(pc::cpu_has_trait(CpuTrait::cr0_et_toggles));
+    tm.config.processor.observed = {};
+    tm.config.processor.observed.rep_lodsb_completes = false;
+    tm.config.processor.prefetch_queue_bytes = 4;
+    tm.rebuild();
+    EXPECT_EQ(processor_index(), 1);
+}
+
 TEST(ProcessorIdentity, AnOddQueueLengthMakesAnEarlyChipUnknown) {
     pc::MachineConfig config = test_machine_config();
     config.processor.processor = pc::Processor::v30;

@@ -111,6 +111,25 @@ TEST(DiskSpace, ADriveThatDoesNotExistFailsWithoutACriticalError) {
     EXPECT_EQ(handler_calls, 0);
 }
 
+// A drive that a real DOS listed but could not size (a CD-ROM or network drive, say) fails
+// the call as an invalid drive would, and still counts among the attached drives.
+TEST(DiskSpace, ARecordedInvalidDriveFailsWithoutACriticalErrorYetCanBeSelected) {
+    pc::MachineConfig config = test_machine_config();
+    config.dos.drives.push_back({'D', pc::DriveState::invalid, 2, 4, 512, 100, 50, ""});
+    TestMachine tm(config);
+    int handler_calls = 0;
+    static int* calls = nullptr;
+    calls = &handler_calls;
+    tm.machine->set_vector(0x24, pc::register_routine([](pc::Registers& regs) {
+        ++*calls;
+        regs.set_al(3);
+    }));
+    EXPECT_EQ(dos(0x3600, 4).ax(), 0xFFFF);
+    EXPECT_EQ(handler_calls, 0);
+    dos(0x0E00, 3);
+    EXPECT_EQ(dos(0x1900).al(), 3);
+}
+
 struct CriticalCall {
     std::uint8_t ah, al, code;
     std::uint16_t bp, si;

@@ -168,3 +168,26 @@ TEST(Psp, TheProgramSegmentPrefixStartsWithInt20AndNamesTheTopOfMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Recorded answers of a real BIOS lie over what the simulated one set up.
+TEST(RecordedAnswers, EquipmentWordDataAreaBytesAndRomBytesAreAnsweredAsRecorded) {
+    pc::MachineConfig config = test_machine_config();
+    config.bios.equipment_word = 0xD427;
+    config.bios.data_area = {{0x60, 0x07}, {0x61, 0x06}, {0x87, 0x68}};
+    config.roms = {{0xC800, 1, "", "", {0x55, 0xAA, 0x01, 0xCB, 'O', 'K'}}};
+    config.system_bios.image_bytes.assign(0x10000, 0x20);
+    TestMachine tm(config);
+    pc::Registers regs;
+    pc::interrupt(0x11, regs);
+    EXPECT_EQ(regs.ax(), 0xD427);
+    EXPECT_EQ(pc::read_byte(0x40, 0x60), 0x07);
+    EXPECT_EQ(pc::read_byte(0x40, 0x61), 0x06);
+    EXPECT_EQ(pc::read_byte(0x40, 0x87), 0x68);
+    EXPECT_EQ(pc::read_byte(0xC800, 4), 'O');
+    EXPECT_EQ(pc::read_byte(0xC800, 6), 0xFF);  // the ROM is its bytes; past them, empty space
+    EXPECT_EQ(pc::read_byte(0xF000, 0xFFF5), 0x20);
+}
+
+}  // namespace

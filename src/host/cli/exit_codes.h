@@ -1,5 +1,5 @@
 // Exit statuses of the vantril process that do not come from the program itself (the
-// program's own codes are 0 and 1 to 4). 64, 65 and 74 follow the BSD sysexits convention,
+// program's own codes are 0 and 1 to 4). 64 to 74 follow the BSD sysexits convention,
 // 124 the one of timeout(1) for a run that was cut short.
 #pragma once
 
@@ -11,11 +11,15 @@ inline constexpr int exit_usage = 64;             // the host command line canno
 inline constexpr int exit_bad_profile = 65;       // the machine profile cannot be used
 inline constexpr int exit_script_ran_out = 124;   // the key script ended while the program waited
 inline constexpr int exit_output_failed = 74;     // standard output or the report file could not be written
+inline constexpr int exit_no_input = 66;          // --import: the capture cannot be read
+inline constexpr int exit_cannot_create = 73;     // --import: the profile cannot be written
 
 // What --help and the manual page say of them.
 inline constexpr std::string_view exit_status_summary =
     "Exit status: the program's own (0, or 1 to 4 after an abort; 0 after the quit key), 64 for a "
-    "usage error, 65 for an unusable profile, 74 when standard output or the report cannot be written, 124 when "
+    "usage error, 65 for an unusable profile or capture, 66 for a capture that cannot be read, 73 for an "
+    "imported profile that cannot be written, 74 when standard output or the report cannot be "
+    "written, 124 when "
     "the key script ran out while the program still waited for a key.";
 
 }  // namespace host

@@ -82,9 +82,16 @@ std::optional<std::string> apply_report(HostOptions& options, std::string_view v
     return std::nullopt;
 }
 
+// Import of a capture.
+std::optional<std::string> apply_import(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--import needs a value: a capture file written by VCAPTURE";
+    options.import_capture = std::string(value);
+    return std::nullopt;
+}
+
 std::optional<std::string> apply_output(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--output needs a value: a file name";
-    options.report_output = std::string(value);
+    options.output = std::string(value);
     return std::nullopt;
 }
 
@@ -176,7 +183,8 @@ constexpr std::array option_specs{
     OptionSpec{{"report", "", "FORMAT",
                 "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json."},
                report::report_formats_accepted, false, apply_report},
-    OptionSpec{{"output", "", "FILE", "Write the report to FILE instead of standard output (also -o FILE)."},
+    OptionSpec{{"output", "", "FILE",
+                "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE)."},
                "a file name", false, apply_output},
     OptionSpec{{"report-screens", "", "LIST",
                 "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated)."},
@@ -190,6 +198,11 @@ constexpr std::array option_specs{
     OptionSpec{{"explain", "", "ROW",
                 "Headless: print where the figures on row ROW (0-based) of the main report come from."},
                "a screen row, 0 to 49", false, apply_explain},
+
+    // Import of a capture (instead of a run).
+    OptionSpec{{"import", "", "CAPTURE",
+                "Make a machine profile of a capture file that VCAPTURE wrote on a PC (docs/capture.md), and exit."},
+               "a capture file written by VCAPTURE", false, apply_import},
 };
 
 std::string accepted_option_names() {

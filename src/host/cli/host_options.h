@@ -35,13 +35,16 @@ struct HostOptions {
 
     // The one-step report (--report, --output/-o, --report-screens, --redact).
     std::optional<report::ReportFormat> report_format;
-    std::optional<std::string> report_output;          // a file; standard output without it
+    std::optional<std::string> output;                 // --output/-o: the report's or the imported profile's file
     std::vector<report::ScreenKind> report_screens;    // empty: every screen
     bool redact = false;                               // mask every environment value
 
     // The service trace and the explain view.
     std::optional<std::string> trace_file;       // JSON lines of every service the program used
     std::optional<int> explain_row;              // headless: explain this row of the report and exit
+
+    // Import of a capture (instead of a run).
+    std::optional<std::string> import_capture;   // --import CAPTURE
 };
 
 struct UsageError {

@@ -11,6 +11,7 @@
 #include "driver/system_info.h"
 #include "host/cli/exit_codes.h"
 #include "host/headless/headless_runner.h"
+#include "host/import/import_command.h"
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
 
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
+    if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
+    if (options.output && !options.report_format) {
+        return refuse_usage({"--output is used with --report or --import (accepted: --report FORMAT --output FILE, "
+                             "--import CAPTURE --output FILE)"});
+    }
     const auto directories = host::profile_directories();
     if (options.list_machines)
         return print(host::format_machine_listing(host::list_machines(directories)));

@@ -211,10 +211,10 @@ void ReportHost::finish(int code) {
     }
     const std::string& bytes = std::get<std::string>(written);
     std::FILE* out = stdout;
-    if (options_.report_output) {
-        out = std::fopen(options_.report_output->c_str(), "wb");
+    if (options_.output) {
+        out = std::fopen(options_.output->c_str(), "wb");
         if (!out) {
-            std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.report_output).c_str(),
+            std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.output).c_str(),
                          std::strerror(errno));
             std::_Exit(exit_output_failed);
         }

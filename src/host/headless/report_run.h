@@ -17,7 +17,7 @@ namespace host {
 using RecordReader = const SystemInfo& (*)();
 
 // Runs `entry` on the machine `config` describes (prepared for the run) and writes the report
-// in options.report_format to options.report_output or standard output; ends the process
+// in options.report_format to options.output or standard output; ends the process
 // with 0, the program's own code when it ended before showing a screen (usage text, abort),
 // or 74 when the report cannot be written.
 [[noreturn]] void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,

@@ -1,5 +1,8 @@
 #include "host/profile/profile_sections.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace host::profile {
 namespace {
 
@@ -25,6 +28,19 @@ constexpr std::array adapters{
 
 // The longest identifier text a profile may place in a ROM.
 constexpr std::size_t max_ident_length = 1024;
+constexpr std::size_t system_bios_bytes = 0x10000;
+
+// BIOS data area bytes that the simulated machine keeps itself: the equipment word has its own
+// field, and the keyboard buffer and the tick counter change while the program runs.
+struct OwnedRange {
+    std::uint8_t first, last;
+    std::string_view what;
+};
+constexpr std::array<OwnedRange, 3> owned_data_area{{
+    {0x10, 0x11, "the equipment word (use bios.equipment_word)"},
+    {0x1A, 0x3D, "the keyboard buffer"},
+    {0x6C, 0x70, "the tick counter"},
+}};
 
 }  // namespace
 
@@ -33,6 +49,45 @@ void read_processor(TableReader& table, pc::ProcessorConfig& processor) {
     table.read("coprocessor", processor.coprocessor, choice(coprocessors));
     table.read("weitek", processor.weitek, boolean);
     table.read("prefetch_queue_bytes", processor.prefetch_queue_bytes, integer<std::uint16_t>(0, 64));
+}
+
+void read_observed(TableReader& table, pc::ObservedTraits& observed) {
+    table.read("rep_lodsb_completes", observed.rep_lodsb_completes, boolean);
+    table.read("shift_count_unmasked", observed.shift_count_unmasked, boolean);
+    table.read("push_sp_pushes_decremented", observed.push_sp_pushes_decremented, boolean);
+    table.read("flags_high_nibble_fixed", observed.flags_high_nibble_fixed, boolean);
+    table.read("eflags_ac_toggles", observed.eflags_ac_toggles, boolean);
+    table.read("cr0_et_toggles", observed.cr0_et_toggles, boolean);
+}
+
+void read_data_area(TableReader& table, std::vector<std::pair<std::uint8_t, std::uint8_t>>& data_area) {
+    constexpr std::string_view accepted = "(accepted: keys that are offsets 00 to FF in hexadecimal, such as 0087)";
+    data_area.clear();
+    for (const auto& [key, node] : table.raw()) {
+        const std::string name(key.str());
+        table.find(name);
+        unsigned offset = 0;
+        const bool hex = !name.empty() && name.size() <= 4 &&
+                         std::ranges::all_of(name, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        if (hex) offset = static_cast<unsigned>(std::stoul(name, nullptr, 16));
+        if (!hex || offset > 0xFF) {
+            table.report(name, "is not an offset in the BIOS data area " + std::string(accepted));
+            continue;
+        }
+        const auto owned = std::ranges::find_if(owned_data_area, [&](const OwnedRange& r) {
+            return offset >= r.first && offset <= r.last;
+        });
+        if (owned != owned_data_area.end()) {
+            table.report(name, "lies in " + std::string(owned->what) +
+                                   ", which the machine keeps itself (accepted: offsets outside 10h-11h, 1Ah-3Dh "
+                                   "and 6Ch-70h)");
+            continue;
+        }
+        std::uint8_t value = 0;
+        if (table.read(name, value, integer<std::uint8_t>())) {
+            data_area.emplace_back(static_cast<std::uint8_t>(offset), value);
+        }
+    }
 }
 
 void read_video(TableReader& table, pc::VideoConfig& video) {
@@ -50,6 +105,10 @@ void read_bios(TableReader& table, const std::filesystem::path& folder, pc::Bios
     table.read("date", bios.date, text(8, 8));
     table.read("ident", system_bios.ident, text(max_ident_length));
     table.read("image", system_bios.image_path, existing_file(folder));
+    if (table.read("data", system_bios.image_bytes, hex_bytes(system_bios_bytes)) && table.has("image")) {
+        table.report("data", "cannot be combined with image (accepted: one of the two)");
+    }
+    table.read("equipment_word", bios.equipment_word, integer<std::uint16_t>());
     table.read("parallel_ports", bios.parallel_ports, integer<std::uint8_t>(0, 3));
     table.read("serial_ports", bios.serial_ports, integer<std::uint8_t>(0, 7));
     table.read("floppy_drives", bios.floppy_drives, integer<std::uint8_t>(0, 4));

@@ -131,9 +131,15 @@ void read_machine(const toml::table& root, const std::filesystem::path& folder, 
     top.read("description", config.description, one_line(200));
     top.read("clock", config.fixed_time, date_time);
     read_environment(top, log, config.environment);
-    with_table(top, "processor", log, [&](TableReader& t) { read_processor(t, config.processor); });
+    with_table(top, "processor", log, [&](TableReader& t) {
+        read_processor(t, config.processor);
+        with_table(t, "observed", log, [&](TableReader& o) { read_observed(o, config.processor.observed); });
+    });
     with_table(top, "video", log, [&](TableReader& t) { read_video(t, config.video); });
-    with_table(top, "bios", log, [&](TableReader& t) { read_bios(t, folder, config.bios, config.system_bios); });
+    with_table(top, "bios", log, [&](TableReader& t) {
+        read_bios(t, folder, config.bios, config.system_bios);
+        with_table(t, "data_area", log, [&](TableReader& d) { read_data_area(d, config.bios.data_area); });
+    });
     with_table(top, "memory", log, [&](TableReader& t) { read_memory(t, config.memory); });
     with_table(top, "xms", log, [&](TableReader& t) { read_xms(t, config.xms); });
     with_table(top, "ems", log, [&](TableReader& t) { read_ems(t, log, config.ems); });

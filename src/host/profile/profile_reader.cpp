@@ -189,6 +189,36 @@ Converted<pc::DateTime> date_time(const toml::node& node) {
     return Problem{"is " + std::string(type_name(node)) + " " + accepted};
 }
 
+Converted<std::vector<std::uint8_t>> hex_bytes_of(const toml::node& node, std::size_t max_bytes) {
+    const std::string accepted = "(accepted: a string of 1 to " + std::to_string(max_bytes) +
+                                 " bytes as pairs of hexadecimal digits, white space between pairs ignored)";
+    const auto* value = node.as_string();
+    if (!value) return Problem{"is " + std::string(type_name(node)) + " " + accepted};
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (const char c : value->get()) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (high >= 0) return Problem{"splits a byte with white space " + accepted};
+            continue;
+        }
+        const int digit = std::isxdigit(static_cast<unsigned char>(c))
+                              ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10))
+                              : -1;
+        if (digit < 0) return Problem{"holds '" + std::string(1, std::isprint(static_cast<unsigned char>(c)) ? c : '?') +
+                                      "', which is no hexadecimal digit " + accepted};
+        if (high < 0) {
+            high = digit;
+            continue;
+        }
+        if (bytes.size() == max_bytes) return Problem{"holds more than " + std::to_string(max_bytes) + " bytes " + accepted};
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+        high = -1;
+    }
+    if (high >= 0) return Problem{"ends in half a byte " + accepted};
+    if (bytes.empty()) return Problem{"holds no bytes " + accepted};
+    return bytes;
+}
+
 Converted<std::string> existing_file_in(const toml::node& node, const std::filesystem::path& folder) {
     constexpr std::string_view accepted = "(accepted: the path of an existing regular file, absolute, or relative to the profile's folder)";
     const auto* value = node.as_string();

@@ -154,6 +154,14 @@ Converted<std::uint8_t> drive_letter(const toml::node& node);
 // A clock setting: the text "YYYY-MM-DD HH:MM:SS" or a TOML local date-time.
 Converted<pc::DateTime> date_time(const toml::node& node);
 
+// Bytes written as hexadecimal digit pairs, white space between them ignored (a ROM image that
+// a capture recorded): from 1 to `max_bytes` of them.
+Converted<std::vector<std::uint8_t>> hex_bytes_of(const toml::node& node, std::size_t max_bytes);
+
+inline auto hex_bytes(std::size_t max_bytes) {
+    return [max_bytes](const toml::node& node) { return hex_bytes_of(node, max_bytes); };
+}
+
 // A path to an existing file, relative to `folder` unless absolute.
 Converted<std::string> existing_file_in(const toml::node& node, const std::filesystem::path& folder);
 

@@ -11,6 +11,9 @@
 namespace host::profile {
 
 void read_processor(TableReader& table, pc::ProcessorConfig& processor);
+// [processor.observed] and [bios.data_area]: what a captured machine answered.
+void read_observed(TableReader& table, pc::ObservedTraits& observed);
+void read_data_area(TableReader& table, std::vector<std::pair<std::uint8_t, std::uint8_t>>& data_area);
 void read_video(TableReader& table, pc::VideoConfig& video);
 void read_bios(TableReader& table, const std::filesystem::path& folder, pc::BiosConfig& bios,
                pc::SystemBiosConfig& system_bios);

@@ -14,6 +14,7 @@ constexpr std::array drive_states{
     Choice<pc::DriveState>{"ready", pc::DriveState::ready},
     Choice<pc::DriveState>{"not ready", pc::DriveState::not_ready},
     Choice<pc::DriveState>{"error", pc::DriveState::critical_error},
+    Choice<pc::DriveState>{"invalid", pc::DriveState::invalid},
 };
 
 Converted<std::uint8_t> lastdrive_count(const toml::node& node) {
@@ -154,6 +155,14 @@ void read_rom(TableReader& table, const std::filesystem::path& folder, pc::RomCo
     }
     table.read("ident", rom.ident, text(max_rom_kb * 1024 - 5));
     const bool sized = table.read("size_kb", rom.size_kb, integer<std::uint16_t>(1, max_rom_kb));
+    if (table.read("data", rom.image_bytes, hex_bytes(std::size_t{max_rom_kb} * 1024))) {
+        for (std::string_view other : {"size_kb", "image"}) {
+            if (table.has(other)) {
+                table.report(other, "cannot be combined with data, whose own size counts (accepted: one of the two)");
+            }
+        }
+        rom.size_kb = static_cast<std::uint16_t>((rom.image_bytes.size() + 1023) / 1024);
+    }
     if (table.read("image", rom.image_path, existing_file(folder))) {
         if (sized) {
             table.report("size_kb", "cannot be combined with image, whose own size counts (accepted: one of the two)");

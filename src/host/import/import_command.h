@@ -1,0 +1,14 @@
+// `vantril --import CAPTURE [--output PROFILE]`: a capture file made into a machine profile,
+// written to the output file (or standard output) only when the whole capture could be used.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host::import {
+
+// Returns the process's exit status: 0, 65 for a capture that cannot be imported, 66 for
+// one that cannot be read, 73 for an output file that cannot be written.
+int run_import(const std::string& capture_path, const std::optional<std::string>& output_path);
+
+}  // namespace host::import
