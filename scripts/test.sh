@@ -11,9 +11,9 @@ for kind in release sanitize; do
   echo "== $kind tests"
   (cd "$top/build/$kind" && ctest --output-on-failure -j"$(nproc)") || status=1
 done
-# A distribution's plain Release build (-O3) with the system compiler must build without a
-# warning. The program alone is enough: it holds every source that the release build checks.
-echo "== packager build (Release, system compiler)"
+# A distribution's plain Release build (-O3) with the system compiler must succeed, whatever
+# that compiler warns of. The program alone is enough: it holds every source of the host.
+echo "== packager build (plain Release, system compiler, no -Werror)"
 "$top/scripts/build.sh" packager vantril || status=1
 
 # The fuzz targets replay every kept input, then fuzz for 20 seconds each.

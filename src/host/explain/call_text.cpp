@@ -85,7 +85,7 @@ std::string call_line(const pc::ServiceRecord& r) {
         }
         case pc::ServiceKind::memory_read: {
             std::string text = call_name(r) + " ->";
-            for (std::size_t i = 0; i < r.bytes.size() && i < 16; ++i) text += " " + hex_byte(r.bytes[i]).substr(0, 2);
+            for (std::size_t i = 0; i < r.bytes.size() && i < 16; ++i) text.append(" ").append(hex_byte(r.bytes[i]).substr(0, 2));
             if (r.bytes.size() > 16) text += " ...";
             return text;
         }

@@ -113,7 +113,9 @@ private:
     Stage stage_ = Stage::first_screen;
     std::vector<ReportScreen> screens_;
     std::vector<std::uint8_t> before_window_;      // the screen the current window opened over
-    std::set<std::vector<std::uint8_t>> window_pages_;  // the current window's pages so far
+    // The current window's pages so far, as their cell bytes. Kept as strings: g++ 12 at -O3
+    // warns falsely (-Wstringop-overread) on ordering vectors of bytes.
+    std::set<std::string> window_pages_;
     int environment_page_ = 1;
     bool record_ready_ = false;
     std::string program_output_;
@@ -144,7 +146,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
                 next_window(machine);
                 return;
             }
-            if (!window_pages_.insert(now.cells).second) {
+            if (!window_pages_.insert(std::string(now.cells.begin(), now.cells.end())).second) {
                 stage_ = Stage::window_closed;
                 type(machine, key_escape);
                 return;
