@@ -12,6 +12,8 @@ run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-de
               # the DOS capture program
               nasm)
 test_packages=(libgtest-dev libgmock-dev googletest tmux)
+# Terminal types beyond the base set (xterm-16color) for the colour tests.
+test_packages+=(ncurses-term)
 # The peers the report tests check the exports with.
 test_packages+=(ansilove chromium python3-jsonschema)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, and the manual page reader.

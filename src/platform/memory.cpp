@@ -23,7 +23,7 @@ void for_each_piece(std::uint32_t address, std::size_t count, Run run) {
 
 void Memory::write(std::uint32_t address, std::span<const std::uint8_t> data) {
     for_each_piece(address, data.size(), [&](std::uint32_t offset, std::size_t done, std::size_t length) {
-        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(done), length, bytes_.begin() + offset);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(done), length, bytes_.get() + offset);
     });
 }
 
@@ -33,7 +33,7 @@ void Memory::write_text(std::uint32_t address, std::string_view text) {
 
 void Memory::fill(std::uint32_t address, std::size_t count, std::uint8_t value) {
     for_each_piece(address, count, [&](std::uint32_t offset, std::size_t, std::size_t length) {
-        std::fill_n(bytes_.begin() + offset, length, value);
+        std::fill_n(bytes_.get() + offset, length, value);
     });
 }
 

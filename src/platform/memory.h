@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace pc {
 
@@ -19,7 +21,11 @@ public:
         return ((std::uint32_t{segment} << 4) + offset) & mask;
     }
 
-    Memory() : bytes_(size, 0) {}
+    // calloc hands out fresh zero pages for a block this size, so the image costs only the
+    // pages the machine touches; zeroing all of it would fault in every page at each start.
+    Memory() : bytes_(static_cast<std::uint8_t*>(std::calloc(size, 1))) {
+        if (!bytes_) throw std::bad_alloc();
+    }
 
     std::uint8_t byte(std::uint32_t address) const { return bytes_[address & mask]; }
     void set_byte(std::uint32_t address, std::uint8_t value) { bytes_[address & mask] = value; }
@@ -49,11 +55,14 @@ public:
     void fill(std::uint32_t address, std::size_t count, std::uint8_t value);
 
     // The raw image, for views (the screen) and pointer arithmetic (the heap).
-    std::uint8_t* data() { return bytes_.data(); }
-    const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    struct Release {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], Release> bytes_;
 };
 
 }  // namespace pc

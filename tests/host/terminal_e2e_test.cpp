@@ -816,6 +816,46 @@ TEST_F(TerminalSizes, NoBlinkAndNoColorStopBlinking) {
     EXPECT_FALSE(prompt_blinks("export NO_COLOR=1; " + shell_command("tmux-256color")));
 }
 
+// A terminal whose terminfo entry sends SGR 90..97 for colours 8 to 15 shows the bright
+// foregrounds in those colours; an 8-colour entry shows them as bold.
+TEST_F(TerminalSizes, BrightForegroundsUseTheBrightColoursWhereTerminfoHasThem) {
+    const ExpectedScreen first = headless_screens_after({}).screens.front();
+    int row = -1, column = -1;
+    for (std::size_t r = 0; r < first.chars.size() && row < 0; ++r) {
+        for (std::size_t c = 0; c < first.chars[r].size(); ++c) {
+            if (first.chars[r][c] != U' ' && (first.attributes[r][c] & 0x08) != 0) {
+                row = static_cast<int>(r);
+                column = static_cast<int>(c);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(row, 0) << "the first screen has no bright foreground";
+    const int pc_colour = first.attributes[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] & 0x0F;
+    constexpr int ansi_of_pc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    struct Case {
+        const char* term;
+        int shown_colour;
+        bool bold;
+    };
+    for (const Case& expected : {Case{"xterm-16color", ansi_of_pc[pc_colour & 7] + 8, false},
+                                 Case{"xterm", ansi_of_pc[pc_colour & 7], true}}) {
+        SCOPED_TRACE(expected.term);
+        TmuxTerminal terminal(directory_, shell_command(expected.term));
+        ASSERT_TRUE(terminal.started());
+        ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+        const ShownScreen screen = parse_capture(terminal.capture(false));
+        ASSERT_LT(static_cast<std::size_t>(row), screen.size());
+        const ShownCell& cell = screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+        EXPECT_EQ(cell.character, first.chars[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+        EXPECT_EQ(cell.foreground.kind, ShownColour::Kind::indexed);
+        EXPECT_EQ(cell.foreground.index, expected.shown_colour);
+        EXPECT_EQ(cell.bold, expected.bold);
+        terminal.press("C-\\");
+        EXPECT_EQ(exit_status(terminal), "0");
+    }
+}
+
 struct WindowCase {
     const char* key;
     const char* title;   // part of the window's top border

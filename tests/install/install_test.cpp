@@ -1,5 +1,5 @@
 // A real install: `cmake --install` into a staging folder, the staged tree moved elsewhere, and
-// the Debian package that cpack makes, unpacked into a temporary root. Each must list and run
+// the Debian package that cpack makes, installed by dpkg into a temporary root. Each must list and run
 // the shipped machines with nothing of the source tree.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -79,7 +79,7 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     const fs::path prefix = root_ / "elsewhere" / "usr";
     fs::create_directories(prefix.parent_path());
     fs::rename(stage / "usr", prefix);
-    for (const char* file : {"bin/vantril", "share/man/man1/vantril.1", "share/bash-completion/completions/vantril",
+    for (const char* file : {"bin/vantril", "share/man/man1/vantril.1.gz", "share/bash-completion/completions/vantril",
                              "share/zsh/vendor-completions/_vantril", "share/doc/vantril/README.md",
                              "share/doc/vantril/command-line.md"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
@@ -89,6 +89,11 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     ASSERT_EQ(listing.status, 0) << listing.output;
     EXPECT_EQ(listed_names(listing.output), source_profile_names()) << listing.output;
     runs_every_shipped_machine(vantril);
+
+    // man finds and reads the installed, compressed manual page.
+    const Command manual = run("MANPATH=" + quoted(prefix / "share" / "man") + " MANWIDTH=80 man -P cat vantril");
+    EXPECT_EQ(manual.status, 0) << manual.output;
+    EXPECT_NE(manual.output.find("--list-machines"), std::string::npos) << manual.output;
 
     // The installed bash completion offers the options and the installed machines' names.
     const std::string complete = "PATH=" + quoted(prefix / "bin") + ":$PATH bash -c 'source " +
@@ -109,8 +114,8 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     EXPECT_EQ(run(quoted(vantril) + " --headless --machine STAGED_ONLY.toml").status, 124);
 }
 
-TEST_F(Install, DebianPackageHoldsTheInstallAndRunsFromATemporaryRoot) {
-    if (run("command -v dpkg-deb").status != 0) GTEST_SKIP() << "no dpkg-deb";
+TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
+    if (run("command -v dpkg-deb && command -v dpkg").status != 0) GTEST_SKIP() << "no dpkg";
     const Command packed = run(std::string(VANTRIL_CPACK) + " --config " +
                                quoted(fs::path(VANTRIL_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
                                quoted(root_ / "package"));
@@ -123,19 +128,55 @@ TEST_F(Install, DebianPackageHoldsTheInstallAndRunsFromATemporaryRoot) {
 
     const Command contents = run("dpkg-deb --contents " + quoted(deb));
     for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/profiles/ibm_at_5170.toml",
-                             "./usr/share/man/man1/vantril.1", "./usr/share/bash-completion/completions/vantril",
+                             "./usr/share/vantril/profiles/VCAPTURE.COM", "./usr/share/man/man1/vantril.1.gz",
+                             "./usr/share/bash-completion/completions/vantril",
                              "./usr/share/zsh/vendor-completions/_vantril"}) {
         EXPECT_NE(contents.output.find(file), std::string::npos) << file << " missing in:\n" << contents.output;
     }
-    const Command info = run("dpkg-deb --info " + quoted(deb));
-    EXPECT_NE(info.output.find("Package: vantril"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("Depends: "), std::string::npos) << "shared libraries become dependencies";
+    EXPECT_EQ(run("dpkg-deb --field " + quoted(deb) + " Package").output, "vantril\n");
 
+    // Every dependency the package declares is met on this Debian 12 system, each by an
+    // installed package of the version asked for.
+    const Command depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
+    ASSERT_EQ(depends.status, 0);
+    EXPECT_FALSE(depends.output.empty()) << "shared libraries become dependencies";
+    std::istringstream each(depends.output);
+    for (std::string dependency; std::getline(each, dependency, ',');) {
+        char name[128] = {}, relation[8] = {}, version[128] = {};
+        const int parts = std::sscanf(dependency.c_str(), " %127[^ (] (%7[<>=] %127[^)])", name, relation, version);
+        ASSERT_GE(parts, 1) << dependency;
+        const Command installed = run(std::string("dpkg-query -W -f='${Version}' ") + name);
+        ASSERT_EQ(installed.status, 0) << name << " is not installed";
+        if (parts == 3) {
+            EXPECT_EQ(run("dpkg --compare-versions '" + installed.output + "' '" + std::string(relation) + "' '" +
+                          version + "'").status, 0)
+                << name << " " << installed.output << " does not meet " << relation << " " << version;
+        }
+    }
+
+    // dpkg itself installs it into a root of its own, with a package database of its own (the
+    // dependencies, met above, are not in that database).
     const fs::path target = root_ / "target";
-    ASSERT_EQ(run("dpkg-deb --extract " + quoted(deb) + " " + quoted(target)).status, 0);
+    const fs::path database = target / "var" / "lib" / "dpkg";
+    for (const char* folder : {"info", "updates", "triggers"}) fs::create_directories(database / folder);
+    std::ofstream(database / "status").close();
+    const std::string dpkg = "dpkg --force-not-root --force-depends --instdir=" + quoted(target) +
+                             " --admindir=" + quoted(database) + " ";
+    const Command installed = run(dpkg + "--install " + quoted(deb));
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    EXPECT_EQ(run(dpkg + "--status vantril | grep '^Status:'").output, "Status: install ok installed\n");
+
     const fs::path vantril = target / "usr" / "bin" / "vantril";
     EXPECT_EQ(listed_names(run(quoted(vantril) + " --list-machines").output), source_profile_names());
     runs_every_shipped_machine(vantril);
+
+    // Removing it takes every file it brought.
+    const Command removed = run(dpkg + "--purge vantril");
+    ASSERT_EQ(removed.status, 0) << removed.output;
+    std::error_code absent;
+    for (const auto& entry : fs::recursive_directory_iterator(target / "usr", absent)) {
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " stayed after removal";
+    }
 }
 
 }  // namespace
