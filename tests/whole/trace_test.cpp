@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,6 +76,41 @@ TEST(Trace, WholeRunThroughEveryWindowIsCompleteValidAndSmall)
                 "valid=1 lines=[0-9]+ traced=[0-9]+ counted=[0-9]+ all=1 small=1 "
                 "steps=DOS,EMS,ROM scan,XMS,clock,disks,display detection,drives,environment,equipment,"
                 "memory census,mouse,processor,report,window F1,window F2,window F3,window F4,window F5,");
+}
+
+// The program ends with _Exit, which flushes nothing: the trace file must be whole however
+// the run ends (the key script running out, the program's own end).
+TEST(Trace, TraceFileIsWholeHoweverTheRunEnds)
+{
+    struct Case {
+        const char* keys;
+        int exit_code;
+        const char* step_reached;  // a step the run reaches only near its end
+    };
+    for (const Case& run_case : {Case{"F2 Esc F3 Esc F4 Esc F5 Esc F1 Esc", 124, "window F1"},
+                                 Case{"Enter Enter Enter Enter Enter Enter Enter Enter", 0, "environment"}}) {
+        SCOPED_TRACE(run_case.keys);
+        const std::string path = ::testing::TempDir() + "vantril_trace_file_test.jsonl";
+        const RunResult run = run_vantril({"--trace", path, "--keys", run_case.keys});
+        EXPECT_EQ(run.exit_code, run_case.exit_code) << run.err;
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        std::istringstream lines(text);
+        std::string line;
+        std::set<std::string> steps;
+        int index = 0;
+        for (; std::getline(lines, line); ++index) {
+            const auto record = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(record.is_discarded()) << "line " << index << ": " << line;
+            ASSERT_EQ(record.value("index", -1), index);
+            steps.insert(record.value("step", ""));
+        }
+        EXPECT_GT(index, 100);
+        EXPECT_TRUE(steps.contains(run_case.step_reached));
+        std::remove(path.c_str());
+    }
 }
 
 TEST(Trace, UnwritableTraceFileIsRefusedBeforeTheProgramRuns)
