@@ -209,6 +209,59 @@ TEST(Explain, RowsWithoutFiguresSayWhereTheirTextComesFrom)
     EXPECT_EQ(environment.text.rfind("PATH=C:\\DOS", 0), 0u) << environment.text;
 }
 
+// A window shows what the program learnt at start-up, so its rows are explained by those
+// calls (never by the window's own drawing), and the frame and headings as fixed text.
+TEST(Explain, OpenWindowRowsNameTheStartUpCallsBehindThem)
+{
+    struct WindowRow {
+        const char* key;
+        int row;
+        const char* shown;  // the row holds this text
+        const char* label;
+        CallList calls;
+        const char* figure;  // empty when the item decodes no figure
+    };
+    const CallList xms_version = {"INT 2Fh AX=4300h", "INT 2Fh AX=4310h", "CALL 0244:0143 AX=0000h"};
+    const WindowRow rows[] = {
+        {"F2", 8, "EXTended Memory Details", "WINDOW", {}, ""},
+        {"F2", 10, "XMS Driver Version", "XMS DRIVER VERSION", xms_version, "3.00"},
+        {"F2", 11, "Revision Number", "XMS DRIVER REVISION", xms_version, "3.95"},
+        {"F2", 12, "In Use by a Program", "HMA",
+         {"INT 2Fh AX=4300h", "INT 2Fh AX=4310h", "CALL 0244:0143 AX=0100h DX=FFFFh"}, ""},
+        {"F2", 14, "6080 KB", "FREE EXTENDED MEMORY",
+         {"INT 2Fh AX=4300h", "INT 2Fh AX=4310h", "CALL 0244:0143 AX=0800h"}, ""},
+        {"F2", 15, "40 KB", "UPPER MEMORY BLOCKS",
+         {"INT 2Fh AX=4300h", "INT 2Fh AX=4310h", "CALL 0244:0143 AX=1000h DX=FFFFh"}, ""},
+        {"F3", 6, "4.00", "EMS DRIVER VERSION", {"INT 21h AX=3567h", "READ 0302:000A (8)", "INT 67h AX=4600h"}, ""},
+        {"F3", 7, "D000", "PAGE FRAME SEGMENT", {"INT 67h AX=4100h"}, ""},
+        {"F3", 11, "192 Pages", "FREE EXPANDED MEMORY", {"INT 67h AX=4200h"}, ""},
+        {"F3", 16, "DISKBUF", "EMS HANDLES", {"INT 67h AX=4D00h ES=1B2Ah", "INT 67h AX=5400h ES=1B2Bh"}, ""},
+        {"F4", 13, "1,474,560", "BIOS DISK 00h", {"INT 13h AX=0800h"}, ""},
+        {"F4", 15, "527,966,208", "BIOS DISK 80h", {"INT 13h AX=0800h DX=0080h"}, ""},
+        {"F4", 11, "Drive Type", "WINDOW", {}, ""},
+        {"F5", 12, "C000", "ROM AT C000", {"READ C000:0000 (3)", "READ C000:0005 (256)"}, ""},
+        {"F5", 13, "bs.", "ROM AT C000", {"READ C000:0000 (3)", "READ C000:0005 (256)"}, ""},
+        {"F5", 15, "F000", "ROM AT F000", {"READ F000:E000 (256)"}, ""},
+        {"F1", 8, "EXPanded Memory Details", "WINDOW", {}, ""},
+    };
+    for (const WindowRow& expected : rows) {
+        SCOPED_TRACE(std::string(expected.key) + " row " + std::to_string(expected.row));
+        const ExplainedRow explained = explain({"--keys", expected.key}, expected.row);
+        ASSERT_EQ(explained.exit_code, 0) << explained.stderr_text;
+        EXPECT_NE(explained.text.find(expected.shown), std::string::npos) << explained.text;
+        ASSERT_EQ(explained.items.size(), 1u);
+        const auto& [label, item] = *explained.items.begin();
+        EXPECT_EQ(label, expected.label);
+        EXPECT_EQ(item.calls, expected.calls);
+        for (const int index : item.indices) EXPECT_LT(index, 380) << "a start-up call, not the window's drawing";
+        if (*expected.figure) {
+            ASSERT_EQ(item.figures.size(), 1u);
+            EXPECT_EQ(item.figures[0], expected.figure);
+            EXPECT_NE(explained.text.find(expected.figure), std::string::npos);
+        }
+    }
+}
+
 TEST(Explain, RowOutsideTheScreenIsRefused)
 {
     const RunResult bad = run_vantril({"--explain", "x"});

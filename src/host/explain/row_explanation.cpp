@@ -7,6 +7,7 @@
 
 #include "host/explain/call_text.h"
 #include "host/explain/hex_text.h"
+#include "host/explain/window_explanation.h"
 
 namespace host {
 
@@ -619,6 +620,7 @@ std::string printable(std::string_view text) {
 
 std::vector<RowItem> explain_row(std::span<const ServiceRecord> records, const pc::ScreenView& screen,
                                  int row) {
+    if (auto window_items = explain_window_row(records, screen, row)) return std::move(*window_items);
     const Calls calls(records);
     const std::string text = row_text(screen, row);
     std::vector<RowItem> items;

@@ -1,0 +1,337 @@
+#include "host/explain/window_explanation.h"
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
+#include "host/explain/hex_text.h"
+
+namespace host {
+
+namespace {
+
+using pc::ProgramStep;
+using pc::ServiceKind;
+using pc::ServiceRecord;
+using Match = std::function<bool(const ServiceRecord&)>;
+
+// Frame corners of the windows, single-lined and double-lined (code page 437).
+constexpr std::uint8_t top_left[] = {0xDA, 0xC9};
+constexpr std::uint8_t top_right[] = {0xBF, 0xBB};
+constexpr std::uint8_t bottom_left[] = {0xC0, 0xC8};
+
+enum class WindowKind { help, xms, ems, disks, roms };
+
+struct OpenWindow {
+    WindowKind kind;
+    int top, bottom, left, right;  // the frame's rows and columns
+};
+
+std::uint8_t cell(const pc::ScreenView& screen, int row, int column) {
+    const auto at = static_cast<std::size_t>((row * screen.columns + column) * 2);
+    return at < screen.cells.size() ? screen.cells[at] : ' ';
+}
+
+bool is_one_of(std::uint8_t c, std::span<const std::uint8_t> set) {
+    for (const std::uint8_t s : set)
+        if (c == s) return true;
+    return false;
+}
+
+std::string raw_text(const pc::ScreenView& screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column < to; ++column) text += static_cast<char>(cell(screen, row, column));
+    return text;
+}
+
+std::string text_between(const pc::ScreenView& screen, int row, int from, int to) {
+    const std::string text = raw_text(screen, row, from, to);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<WindowKind> kind_of_title(std::string_view title) {
+    constexpr std::pair<const char*, WindowKind> titles[] = {
+        {"EXTended Memory Details", WindowKind::xms}, {"EXPanded Memory Details", WindowKind::ems},
+        {"Disk Drive(s) Details", WindowKind::disks},  {"ROM Details", WindowKind::roms},
+        {"Help", WindowKind::help}};
+    for (const auto& [words, kind] : titles)
+        if (title.find(words) != std::string_view::npos) return kind;
+    return std::nullopt;
+}
+
+// The window whose frame encloses `row`: a top edge with both corners and a known title, and
+// the bottom corner under its left one.
+std::optional<OpenWindow> window_over(const pc::ScreenView& screen, int row) {
+    for (int top = 0; top <= row; ++top) {
+        for (int left = 0; left < screen.columns; ++left) {
+            if (!is_one_of(cell(screen, top, left), top_left)) continue;
+            int right = left + 1;
+            while (right < screen.columns && !is_one_of(cell(screen, top, right), top_right)) ++right;
+            if (right >= screen.columns) break;
+            const auto kind = kind_of_title(text_between(screen, top, left + 1, right));
+            if (!kind) break;
+            int bottom = top + 1;
+            while (bottom < screen.rows && !is_one_of(cell(screen, bottom, left), bottom_left)) ++bottom;
+            if (bottom < screen.rows && row <= bottom) return OpenWindow{*kind, top, bottom, left, right};
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The start-up calls: the windows show what the probes found before the report was drawn.
+std::vector<std::size_t> startup_calls(std::span<const ServiceRecord> records, const Match& match) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ProgramStep step = records[i].step;
+        if (step >= ProgramStep::window_f1 && step <= ProgramStep::window_f5) continue;
+        if (match(records[i])) found.push_back(i);
+    }
+    return found;
+}
+
+bool is_int(const ServiceRecord& r, std::uint8_t number, std::uint8_t ah) {
+    return r.kind == ServiceKind::interrupt && r.number == number && r.before.ah() == ah;
+}
+
+bool is_far_call(const ServiceRecord& r, std::uint8_t ah) {
+    return r.kind == ServiceKind::far_call && r.before.ah() == ah;
+}
+
+std::string format(const char* pattern, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+class WindowRows {
+public:
+    WindowRows(std::span<const ServiceRecord> records) : records_(records) {}
+
+    std::vector<RowItem> xms(std::string_view text) const;
+    std::vector<RowItem> ems(std::string_view text) const;
+    std::vector<RowItem> disk(int data_row) const;
+    std::vector<RowItem> rom(std::uint16_t segment) const;
+
+private:
+    std::vector<std::size_t> calls(const Match& match) const { return startup_calls(records_, match); }
+    const ServiceRecord* first(const std::vector<std::size_t>& found) const {
+        return found.empty() ? nullptr : &records_[found.front()];
+    }
+    std::vector<std::size_t> xms_driver(std::uint8_t ah) const {
+        auto found = calls([](const ServiceRecord& r) {
+            return r.kind == ServiceKind::interrupt && r.number == 0x2F && r.before.ah() == 0x43;
+        });
+        for (std::size_t i : calls([ah](const ServiceRecord& r) { return is_far_call(r, ah); })) found.push_back(i);
+        return found;
+    }
+    std::vector<std::size_t> ems_driver(std::uint8_t ah) const {
+        return calls([ah](const ServiceRecord& r) { return is_int(r, 0x67, ah); });
+    }
+
+    std::span<const ServiceRecord> records_;
+};
+
+std::vector<RowItem> WindowRows::xms(std::string_view text) const {
+    if (text.starts_with("XMS Driver Version") || text.starts_with("Revision Number")) {
+        const bool revision = text.starts_with("Revision");
+        RowItem item{revision ? "XMS DRIVER REVISION" : "XMS DRIVER VERSION", xms_driver(0x00), {}, {}, {}};
+        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x00); }))) {
+            const auto& out = r->after;
+            item.figures = {revision ? format("%d.%02d", out.bh(), out.bl()) : format("%d.%02d", out.ah(), out.al())};
+            item.decoded = "XMS AH=00h -> AX=" + hex_word(out.ax()) + " BX=" + hex_word(out.bx()) + ": " +
+                           (revision ? "driver revision " : "XMS version ") + item.figures[0];
+        }
+        item.rule = "INT 2Fh AX=4300h answers AL=80h when an XMS driver is loaded and AX=4310h gives its "
+                    "entry point; the driver's function 00h answers the XMS version in AX and its own "
+                    "revision in BX, each as major and minor byte.";
+        return {item};
+    }
+    if (text.starts_with("HMA")) {
+        RowItem item{"HMA", xms_driver(0x01), {}, {}, {}};
+        for (std::size_t i : calls([](const ServiceRecord& r) { return is_far_call(r, 0x02); })) item.calls.push_back(i);
+        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x01); }))) {
+            const auto& out = r->after;
+            item.decoded = "XMS AH=01h DX=FFFFh -> AX=" + hex_word(out.ax()) + " BL=" + hex_byte(out.bl()) + ": " +
+                           (out.ax() != 0 ? "granted, so free (given back with AH=02h)"
+                                          : out.bl() == 0x91 ? "refused with 91h, held by a program"
+                                                             : "refused, so none");
+        }
+        item.rule = "The only way to learn whether the HMA is free is to ask for it: granted means "
+                    "available (it is released at once), error 91h means a program holds it, any other "
+                    "refusal that there is none.";
+        return {item};
+    }
+    if (text.starts_with("Total EXTended Memory")) {
+        RowItem item{"TOTAL EXTENDED MEMORY", calls([](const ServiceRecord& r) {
+                         return (r.kind == ServiceKind::port_in || r.kind == ServiceKind::port_out) &&
+                                (r.port == 0x70 || r.port == 0x71);
+                     }),
+                     {}, "", ""};
+        item.rule = "The extended memory the BIOS set-up stored in CMOS bytes 17h (low) and 18h (high), in KB.";
+        return {item};
+    }
+    if (text.starts_with("Free EXTended Memory")) {
+        RowItem item{"FREE EXTENDED MEMORY", xms_driver(0x08), {}, {}, {}};
+        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x08); })))
+            item.decoded = "XMS AH=08h -> DX=" + hex_word(r->after.dx()) + ": " + std::to_string(r->after.dx()) +
+                           " KB free in all";
+        item.rule = "The XMS driver's query of free memory answers the total free KB in DX.";
+        return {item};
+    }
+    if (text.starts_with("Upper Memory Blocks")) {
+        RowItem item{"UPPER MEMORY BLOCKS", xms_driver(0x10), {}, {}, {}};
+        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x10); }))) {
+            const auto& out = r->after;
+            item.decoded = "XMS AH=10h DX=FFFFh -> BL=" + hex_byte(out.bl()) + " DX=" + hex_word(out.dx()) + ": " +
+                           (out.bl() == 0xB0 ? "the largest block is " + std::to_string(out.dx() * 16) + " bytes"
+                                             : out.bl() == 0xB1 ? "none available" : "not offered");
+        }
+        item.rule = "A request for FFFFh paragraphs is larger than any upper memory block, so the refusal "
+                    "describes what there is: B0h with the largest block in DX (paragraphs of 16 bytes), "
+                    "B1h none, anything else that the driver does not offer them.";
+        return {item};
+    }
+    return {};
+}
+
+std::vector<RowItem> WindowRows::ems(std::string_view text) const {
+    const auto counted = [&](const char* label, bool used, bool free) {
+        RowItem item{label, ems_driver(0x42), {}, {}, {}};
+        if (const ServiceRecord* r = first(item.calls)) {
+            const unsigned total = r->after.dx(), unallocated = r->after.bx();
+            const unsigned pages = free ? unallocated : used ? total - unallocated : total;
+            item.decoded = "INT 67h AH=42h -> DX=" + hex_word(r->after.dx()) + " (pages in all) BX=" +
+                           hex_word(r->after.bx()) + " (free): " + std::to_string(pages) + " pages of 16 KB";
+        }
+        item.rule = free ? "The free 16 KB pages, from BX of the page count."
+                   : used ? "All pages less the free ones: DX less BX of the page count."
+                          : "All 16 KB pages the EMS driver manages, from DX of the page count.";
+        return std::vector<RowItem>{item};
+    };
+    const auto register_answer = [&](const char* label, std::uint8_t ah, const char* rule) {
+        RowItem item{label, ems_driver(ah), {}, {}, rule};
+        if (const ServiceRecord* r = first(item.calls)) {
+            item.decoded = "INT 67h AH=" + hex_byte(ah) + " -> AX=" + hex_word(r->after.ax()) + " BX=" +
+                           hex_word(r->after.bx());
+            if (ah == 0x46) item.decoded += format(": version %d.%d", r->after.al() >> 4, r->after.al() & 0x0F);
+        }
+        return std::vector<RowItem>{item};
+    };
+    if (text.starts_with("EXPanded Memory Driver Version")) {
+        std::vector<RowItem> items = register_answer("EMS DRIVER VERSION", 0x46,
+            "An EMS driver is present when the INT 67h vector's segment holds the name EMMXXXX0 at "
+            "offset 0Ah; function 46h answers its version in AL, major and minor digit in BCD.");
+        std::vector<std::size_t> detection = calls([](const ServiceRecord& r) {
+            return (is_int(r, 0x21, 0x35) && r.before.al() == 0x67) ||
+                   (r.kind == ServiceKind::memory_read && r.step == ProgramStep::ems);
+        });
+        items[0].calls.insert(items[0].calls.begin(), detection.begin(), detection.end());
+        return items;
+    }
+    if (text.starts_with("Page Frame Segment"))
+        return register_answer("PAGE FRAME SEGMENT", 0x41, "Function 41h answers the page frame's segment in BX.");
+    if (text.starts_with("Number of EMM Handles"))
+        return register_answer("EMM HANDLES USED", 0x4B, "Function 4Bh answers the number of open handles in BX.");
+    if (text.starts_with("Total EXPanded Memory Available")) return counted("TOTAL EXPANDED MEMORY", false, false);
+    if (text.starts_with("Total EXPanded Memory Used")) return counted("EXPANDED MEMORY USED", true, false);
+    if (text.starts_with("Free EXPanded Memory")) return counted("FREE EXPANDED MEMORY", false, true);
+    if (text.empty() || text.front() == static_cast<char>(0xC4)) return {};
+    RowItem item{"EMS HANDLES", ems_driver(0x4D), {}, "", ""};
+    for (std::size_t i : calls([](const ServiceRecord& r) {
+             return r.kind == ServiceKind::interrupt && r.number == 0x67 && r.before.ax() == 0x5400;
+         }))
+        item.calls.push_back(i);
+    item.rule = "Function 4Dh fills a table with every open handle and its pages; AX=5400h fills one with "
+                "each handle's eight-character name. Bytes are pages times 16,384, KB pages times 16.";
+    return {item};
+}
+
+// A BIOS disk is counted when INT 13h AH=08h answers without carry, and, below 80h, with a
+// floppy type in BL.
+std::vector<RowItem> WindowRows::disk(int data_row) const {
+    const auto answered = calls([](const ServiceRecord& r) {
+        return is_int(r, 0x13, 0x08) && !r.after.carry && (r.after.bl() != 0 || r.before.dl() >= 0x80);
+    });
+    if (data_row < 0 || static_cast<std::size_t>(data_row) >= answered.size()) return {};
+    const ServiceRecord& r = records_[answered[static_cast<std::size_t>(data_row)]];
+    const auto& out = r.after;
+    const int heads = out.dh() + 1, cylinders = (out.cl() >> 6) * 256 + out.ch() + 1, sectors = out.cl() & 0x3F;
+    RowItem item{format("BIOS DISK %s", hex_byte(r.before.dl()).c_str()), {answered[static_cast<std::size_t>(data_row)]},
+                 {}, {}, {}};
+    item.decoded = "INT 13h AH=08h DL=" + hex_byte(r.before.dl()) + " -> BL=" + hex_byte(out.bl()) + " CX=" +
+                   hex_word(out.cx()) + " DX=" + hex_word(out.dx()) + ": " + std::to_string(heads) + " heads, " +
+                   std::to_string(cylinders) + " cylinders, " + std::to_string(sectors) + " sectors of 512 bytes";
+    item.rule = "The BIOS's drive parameters: heads are DH+1, cylinders CH with CL's top two bits above it, "
+                "plus one, sectors per track CL's low six bits; the size is their product times 512. "
+                "Numbers from 80h are fixed disks; below, BL names the floppy type.";
+    return {item};
+}
+
+std::vector<RowItem> WindowRows::rom(std::uint16_t segment) const {
+    RowItem item{format("ROM AT %04X", segment), calls([segment](const ServiceRecord& r) {
+                     return r.kind == ServiceKind::memory_read && r.step == ProgramStep::rom_scan &&
+                            r.address.segment == segment;
+                 }),
+                 {}, {}, {}};
+    if (const ServiceRecord* header = first(item.calls); header && header->bytes.size() >= 3 && segment != 0xF000)
+        item.decoded = format("%04X:0000 holds %02Xh %02Xh %02Xh: a ROM of %u blocks of 512 bytes, %u KB", segment,
+                              header->bytes[0], header->bytes[1], header->bytes[2], unsigned{header->bytes[2]},
+                              unsigned{header->bytes[2]} / 2);
+    item.rule = std::string(segment == 0xF000
+                                ? "The system BIOS always fills F000h, 64 KB; its identifier is read from F000:E000. "
+                                : "An option ROM starts on a 2 KB boundary with the bytes 55h AAh and its length in "
+                                  "512-byte blocks; its identifier is read from offset 5. ") +
+                "Of the 256 bytes read, runs of readable characters are kept, each ended by a dot; a lone "
+                "readable byte is dropped.";
+    return {item};
+}
+
+RowItem frame_item(const char* what) { return RowItem{"WINDOW", {}, {}, "", what}; }
+
+}  // namespace
+
+std::optional<std::vector<RowItem>> explain_window_row(std::span<const ServiceRecord> records,
+                                                       const pc::ScreenView& screen, int row) {
+    const auto window = window_over(screen, row);
+    if (!window) return std::nullopt;
+    if (row == window->top || row == window->bottom)
+        return std::vector<RowItem>{frame_item("The window's frame: fixed text of the program.")};
+    const std::string text = text_between(screen, row, window->left + 1, window->right);
+    const WindowRows rows(records);
+    std::vector<RowItem> items;
+    switch (window->kind) {
+        case WindowKind::help: break;
+        case WindowKind::xms: items = rows.xms(text); break;
+        case WindowKind::ems: items = rows.ems(text); break;
+        case WindowKind::disks: {
+            // The disks follow the line under the column heads, one a row.
+            int separator = window->top + 1;
+            while (separator < window->bottom &&
+                   text_between(screen, separator, window->left + 1, window->right).find(static_cast<char>(0xC4)) != 0)
+                ++separator;
+            if (row > separator && !text.empty()) items = rows.disk(row - separator - 1);
+            break;
+        }
+        case WindowKind::roms: {
+            // A long identifier runs on under its ROM's row, which starts with the segment.
+            for (int at = row; at > window->top && !text.empty(); --at) {
+                const std::string line = raw_text(screen, at, window->left + 1, window->right);
+                const auto hex = [&](std::size_t i) { return std::isxdigit(static_cast<unsigned char>(line[i])) != 0; };
+                if (line.size() > 6 && line[0] == ' ' && hex(1) && hex(2) && hex(3) && hex(4) && line[5] == ' ') {
+                    items = rows.rom(static_cast<std::uint16_t>(std::stoul(line.substr(1, 4), nullptr, 16)));
+                    break;
+                }
+                if (line.find_first_not_of(' ') < 5) break;  // a heading: no ROM above it
+            }
+            break;
+        }
+    }
+    if (items.empty()) items.push_back(frame_item("Fixed text of the window; no machine service feeds this row."));
+    return items;
+}
+
+}  // namespace host
