@@ -1,11 +1,13 @@
 #include "host/explain/row_explanation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string_view>
 
 #include "host/explain/call_text.h"
+#include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
 namespace host {
@@ -15,57 +17,11 @@ namespace {
 using pc::ProgramStep;
 using pc::ServiceKind;
 using pc::ServiceRecord;
-using Match = std::function<bool(const ServiceRecord&)>;
 
 constexpr int left_column = 0;
 constexpr int flag_column = 28;
 constexpr int disk_column = 52;
 constexpr int disk_error_row = 5;
-
-bool in_window(const ServiceRecord& r) {
-    return r.step >= ProgramStep::window_f1 && r.step <= ProgramStep::window_f5;
-}
-
-bool is_int(const ServiceRecord& r, std::uint8_t number, std::optional<std::uint8_t> ah = {}) {
-    return r.kind == ServiceKind::interrupt && r.number == number && (!ah || r.before.ah() == *ah);
-}
-
-bool is_far_call(const ServiceRecord& r, std::uint8_t ah) {
-    return r.kind == ServiceKind::far_call && r.before.ah() == ah;
-}
-
-std::uint32_t linear(pc::FarAddress a) { return (std::uint32_t{a.segment} * 16 + a.offset) & 0xFFFFF; }
-
-bool reads_address(const ServiceRecord& r, std::uint32_t address) {
-    if (r.kind != ServiceKind::memory_read) return false;
-    const std::uint32_t first = linear(r.address);
-    return address >= first && address < first + r.bytes.size();
-}
-
-// The records of the main report (the windows' own calls feed the windows, not the report).
-class Calls {
-public:
-    explicit Calls(std::span<const ServiceRecord> records) : records_(records) {}
-
-    std::vector<std::size_t> all(const Match& match) const {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < records_.size(); ++i)
-            if (!in_window(records_[i]) && match(records_[i])) found.push_back(i);
-        return found;
-    }
-    std::optional<std::size_t> first(const Match& match) const {
-        const auto found = all(match);
-        return found.empty() ? std::nullopt : std::optional<std::size_t>(found.front());
-    }
-    std::optional<std::size_t> last(const Match& match) const {
-        const auto found = all(match);
-        return found.empty() ? std::nullopt : std::optional<std::size_t>(found.back());
-    }
-    const ServiceRecord& operator[](std::size_t i) const { return records_[i]; }
-
-private:
-    std::span<const ServiceRecord> records_;
-};
 
 std::string thousands(std::uint64_t value) {
     std::string digits = std::to_string(value);
@@ -144,10 +100,7 @@ std::string coprocessor_name(const Calls& calls) {
 
 RowItem processor(const Calls& calls) {
     RowItem item{"PROCESSOR/COPROCESSOR", {}, {}, {}, {}};
-    add(item, calls.all([](const ServiceRecord& r) {
-        return r.kind == ServiceKind::cpu || r.kind == ServiceKind::fpu ||
-               (is_int(r, 0x11) && r.step == ProgramStep::processor);
-    }));
+    add(item, merged(processor_calls(calls), coprocessor_calls(calls)));
     const std::string cpu = processor_name(calls);
     const std::string fpu = coprocessor_name(calls);
     item.figures = {cpu + " / " + fpu};
@@ -164,8 +117,8 @@ RowItem processor(const Calls& calls) {
 
 RowItem dos_version(const Calls& calls) {
     RowItem item{"DOS VERSION / BIOS", {}, {}, {}, {}};
-    const auto version = calls.first([](const ServiceRecord& r) { return is_int(r, 0x21, 0x30); });
-    const auto date = calls.first([](const ServiceRecord& r) { return reads_address(r, 0xFFFF5); });
+    const auto version = dos_version_call(calls);
+    const auto date = bios_date_call(calls);
     add(item, version);
     add(item, date);
     if (!version || !date) return item;
@@ -192,8 +145,8 @@ std::int32_t rounded_kb(std::int32_t bytes) { return static_cast<std::int32_t>(b
 
 RowItem memory_row(const Calls& calls, const char* label, int which) {
     RowItem item{label, {}, {}, {}, {}};
-    const auto size = calls.first([](const ServiceRecord& r) { return is_int(r, 0x12); });
-    const auto psp = calls.first([](const ServiceRecord& r) { return r.kind == ServiceKind::psp; });
+    const auto size = memory_size_call(calls);
+    const auto psp = psp_call(calls);
     add(item, size);
     if (which != 0) add(item, psp);
     if (!size || (which != 0 && !psp)) return item;
@@ -220,16 +173,9 @@ RowItem memory_row(const Calls& calls, const char* label, int which) {
 
 // ---------------------------------------------------------------- extended memory, XMS
 
-std::vector<std::size_t> xms_detection(const Calls& calls) {
-    return calls.all([](const ServiceRecord& r) { return is_int(r, 0x2F, 0x43); });
-}
-
 RowItem extended_memory(const Calls& calls) {
     RowItem item{"EXTENDED MEMORY", {}, {}, {}, {}};
-    const auto cmos = calls.all([](const ServiceRecord& r) {
-        return (r.kind == ServiceKind::port_in || r.kind == ServiceKind::port_out) &&
-               (r.port == 0x70 || r.port == 0x71);
-    });
+    const auto cmos = cmos_calls(calls);
     add(item, cmos);
     std::uint32_t high = 0, low = 0, index = 0;
     for (std::size_t i : cmos) {
@@ -240,7 +186,7 @@ RowItem extended_memory(const Calls& calls) {
     const std::uint32_t kb = high * 256 + low;
     item.figures = {thousands(kb * 1024) + " bytes", thousands(kb) + " KB"};
     add(item, xms_detection(calls));
-    const auto version = calls.first([](const ServiceRecord& r) { return is_far_call(r, 0x00); });
+    const auto version = xms_call(calls, 0x00);
     add(item, version);
     if (version)
         item.figures.insert(item.figures.begin(),
@@ -256,7 +202,7 @@ RowItem extended_memory(const Calls& calls) {
 RowItem free_extended(const Calls& calls) {
     RowItem item{"FREE EXTENDED MEMORY", {}, {}, {}, {}};
     add(item, xms_detection(calls));
-    const auto query = calls.first([](const ServiceRecord& r) { return is_far_call(r, 0x08); });
+    const auto query = xms_call(calls, 0x08);
     add(item, query);
     if (!query) return item;
     const pc::Registers& out = calls[*query].after;
@@ -272,28 +218,15 @@ RowItem free_extended(const Calls& calls) {
 
 // ---------------------------------------------------------------- EMS
 
-std::vector<std::size_t> ems_detection(const Calls& calls) {
-    const auto vector = calls.first([](const ServiceRecord& r) {
-        return is_int(r, 0x21, 0x35) && r.before.al() == 0x67;
-    });
-    std::vector<std::size_t> found;
-    if (!vector) return found;
-    found.push_back(*vector);
-    const std::uint32_t name = linear({calls[*vector].after.es, 0x000A});
-    if (const auto read = calls.first([name](const ServiceRecord& r) { return reads_address(r, name); }))
-        found.push_back(*read);
-    return found;
-}
-
 RowItem ems_row(const Calls& calls, bool free) {
     RowItem item{free ? "FREE EXPANDED MEMORY" : "EXPANDED MEMORY", {}, {}, {}, {}};
     std::optional<std::size_t> version;
     if (!free) {
         add(item, ems_detection(calls));
-        version = calls.first([](const ServiceRecord& r) { return is_int(r, 0x67, 0x46); });
+        version = ems_call(calls, 0x46);
         add(item, version);
     }
-    const auto pages = calls.first([](const ServiceRecord& r) { return is_int(r, 0x67, 0x42); });
+    const auto pages = ems_call(calls, 0x42);
     add(item, pages);
     if (!pages) return item;
     const pc::Registers& out = calls[*pages].after;
@@ -319,9 +252,7 @@ RowItem ems_row(const Calls& calls, bool free) {
 
 RowItem display(const Calls& calls) {
     RowItem item{"DISPLAY MODE/ADAPTER", {}, {}, {}, {}};
-    add(item, calls.all([](const ServiceRecord& r) {
-        return is_int(r, 0x10) && r.step == ProgramStep::display_detection;
-    }));
+    add(item, display_detection(calls));
     constexpr const char* adapters[] = {"MDA", "CGA", "EGA", "PGA", "VGA", "MCGA", "Unknown"};
     int mode = -1, adapter = -1, kb = 0;
     for (std::size_t i : item.calls) {
@@ -363,9 +294,7 @@ RowItem display(const Calls& calls) {
 
 RowItem ports(const Calls& calls, bool serial) {
     RowItem item{serial ? "SERIAL PORTS" : "PARALLEL PORTS", {}, {}, {}, {}};
-    const auto equipment = calls.first([](const ServiceRecord& r) {
-        return is_int(r, 0x11) && r.step == ProgramStep::equipment;
-    });
+    const auto equipment = equipment_call(calls);
     add(item, equipment);
     if (!equipment) return item;
     const std::uint16_t word = calls[*equipment].after.ax();
@@ -380,9 +309,7 @@ RowItem ports(const Calls& calls, bool serial) {
 
 RowItem dos_flag(const Calls& calls, bool verify) {
     RowItem item{verify ? "VERIFY SET TO" : "BREAK SET TO", {}, {}, {}, {}};
-    const auto call = calls.first([verify](const ServiceRecord& r) {
-        return is_int(r, 0x21, verify ? 0x54 : 0x33);
-    });
+    const auto call = dos_flag_call(calls, verify);
     add(item, call);
     if (!call) return item;
     const std::uint8_t flag = verify ? calls[*call].after.al() : calls[*call].after.dl();
@@ -396,13 +323,12 @@ RowItem dos_flag(const Calls& calls, bool verify) {
 
 RowItem mouse(const Calls& calls) {
     RowItem item{"MOUSE INSTALLED", {}, {}, {}, {}};
-    const auto vector = calls.first([](const ServiceRecord& r) { return reads_address(r, 0x33 * 4); });
-    const auto reset = calls.first([](const ServiceRecord& r) { return is_int(r, 0x33); });
-    add(item, vector);
-    add(item, reset);
-    const bool present = reset && calls[*reset].after.ax() != 0;
+    add(item, mouse_calls(calls));
+    const auto reset = std::ranges::find_if(item.calls, [&](std::size_t i) { return is_int(calls[i], 0x33); });
+    const bool called = reset != item.calls.end();
+    const bool present = called && calls[*reset].after.ax() != 0;
     item.figures = {present ? "YES" : "NO"};
-    item.decoded = reset ? "INT 33h AX=0000h -> AX=" + hex_word(calls[*reset].after.ax()) + ": " + item.figures[0]
+    item.decoded = called ? "INT 33h AX=0000h -> AX=" + hex_word(calls[*reset].after.ax()) + ": " + item.figures[0]
                          : "the INT 33h vector's offset is 0: no driver, not called";
     item.rule = "A mouse driver answers its reset call with AX=FFFFh. The call is made only when "
                 "the INT 33h vector's low byte is not zero, since an empty vector would crash.";
@@ -411,17 +337,9 @@ RowItem mouse(const Calls& calls) {
 
 // ---------------------------------------------------------------- drives and disks
 
-std::vector<std::size_t> letter_census(const Calls& calls) {
-    return calls.all([](const ServiceRecord& r) {
-        return r.step == ProgramStep::drives && (is_int(r, 0x21, 0x0E) || is_int(r, 0x21, 0x19));
-    });
-}
-
 RowItem logical_drives(const Calls& calls) {
     RowItem item{"LOGICAL DRIVES", {}, {}, {}, {}};
-    const auto count_call = calls.first([](const ServiceRecord& r) {
-        return r.step == ProgramStep::drives && is_int(r, 0x21, 0x0E);
-    });
+    const auto count_call = logical_count_call(calls);
     add(item, count_call);
     if (!count_call) return item;
     const int count = calls[*count_call].after.al();
@@ -453,9 +371,7 @@ RowItem attached_drives(const Calls& calls) {
 
 RowItem drive_selected(const Calls& calls) {
     RowItem item{"DRIVE SELECTED", {}, {}, {}, {}};
-    const auto current = calls.first([](const ServiceRecord& r) {
-        return r.step == ProgramStep::drives && is_int(r, 0x21, 0x19);
-    });
+    const auto current = current_drive_call(calls);
     add(item, current);
     if (!current) return item;
     const std::uint8_t drive = calls[*current].after.al();
@@ -466,16 +382,10 @@ RowItem drive_selected(const Calls& calls) {
     return item;
 }
 
-std::vector<std::size_t> free_space_calls(const Calls& calls) {
-    return calls.all([](const ServiceRecord& r) {
-        return is_int(r, 0x21, 0x36) || r.kind == ServiceKind::critical_error;
-    });
-}
-
 RowItem disk_row(const Calls& calls, const char* label, int which) {
     RowItem item{label, {}, {}, {}, {}};
     add(item, free_space_calls(calls));
-    const auto space = calls.first([](const ServiceRecord& r) { return is_int(r, 0x21, 0x36); });
+    const auto space = free_space_call(calls);
     if (!space) return item;
     const pc::Registers& out = calls[*space].after;
     if (out.ax() == 0xFFFF) {
