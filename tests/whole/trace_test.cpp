@@ -77,6 +77,36 @@ TEST(Trace, WholeRunThroughEveryWindowIsCompleteValidAndSmall)
                 "memory census,mouse,processor,report,window F1,window F2,window F3,window F4,window F5,");
 }
 
+// The binary ends with _Exit, which flushes nothing by itself: whichever way a run ends, the
+// trace file must hold every record, each line whole.
+TEST(Trace, FileIsCompleteHoweverTheRunEnds)
+{
+    const std::vector<std::vector<std::string>> endings = {
+        {"--keys", "F1 Esc"},  // the key script runs out while the program waits
+        {"--keys", "Esc"},     // the program exits
+    };
+    for (const auto& ending : endings) {
+        const std::string path = ::testing::TempDir() + "vantril_trace_ending.jsonl";
+        std::vector<std::string> args = {"--clock", "1993-06-10 09:00:00", "--trace", path};
+        args.insert(args.end(), ending.begin(), ending.end());
+        run_vantril(args);
+        std::ifstream in(path);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        ASSERT_FALSE(text.empty()) << ending[1];
+        EXPECT_EQ(text.back(), '\n') << ending[1];
+        std::istringstream lines(text);
+        int index = 0;
+        for (std::string line; std::getline(lines, line); ++index) {
+            const auto record = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(record.is_discarded()) << ending[1] << ": line " << index << " is cut: " << line;
+            ASSERT_EQ(record.value("index", -1), index) << ending[1];
+        }
+        EXPECT_GT(index, 300) << ending[1];
+    }
+}
+
 TEST(Trace, UnwritableTraceFileIsRefusedBeforeTheProgramRuns)
 {
     const RunResult run = run_vantril({"--trace", "/nonexistent-dir/trace.jsonl"});
