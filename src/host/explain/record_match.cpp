@@ -5,9 +5,13 @@ namespace host {
 using pc::ServiceKind;
 using pc::ServiceRecord;
 
+namespace {
+
 bool in_window(const ServiceRecord& r) {
     return r.step >= pc::ProgramStep::window_f1 && r.step <= pc::ProgramStep::window_f5;
 }
+
+}  // namespace
 
 bool is_int(const ServiceRecord& r, std::uint8_t number, std::optional<std::uint8_t> ah) {
     return r.kind == ServiceKind::interrupt && r.number == number && (!ah || r.before.ah() == *ah);

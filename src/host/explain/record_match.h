@@ -13,7 +13,6 @@
 
 namespace host {
 
-bool in_window(const pc::ServiceRecord& r);
 bool is_int(const pc::ServiceRecord& r, std::uint8_t number, std::optional<std::uint8_t> ah = {});
 bool is_far_call(const pc::ServiceRecord& r, std::uint8_t ah);
 std::uint32_t linear(pc::FarAddress a);

@@ -1,13 +1,10 @@
 #include "host/explain/row_items.h"
 
-
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
 namespace host {
 
-using pc::ProgramStep;
-using pc::ServiceKind;
 using pc::ServiceRecord;
 
 // ---------------------------------------------------------------- drives and disks

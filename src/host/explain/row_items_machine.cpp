@@ -95,7 +95,6 @@ RowItem dos_version(const Calls& calls) {
     return item;
 }
 
-
 // ---------------------------------------------------------------- display
 
 RowItem display(const Calls& calls) {

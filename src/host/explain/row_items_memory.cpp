@@ -1,14 +1,11 @@
 #include "host/explain/row_items.h"
 
-
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
 namespace host {
 
-using pc::ProgramStep;
 using pc::ServiceKind;
-using pc::ServiceRecord;
 
 // ---------------------------------------------------------------- conventional memory
 
