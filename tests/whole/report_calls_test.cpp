@@ -3,6 +3,7 @@
 // explain view gives for their row, and the figures decoded from the named records are the
 // document's own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,8 @@ struct CalledReport {
 
 CalledReport report_with_calls(const std::vector<std::string>& machine_args)
 {
-    const std::string trace = ::testing::TempDir() + "vantril_report_calls.jsonl";
+    // ctest runs the tests in parallel processes: each its own file.
+    const std::string trace = ::testing::TempDir() + "vantril_report_calls_" + std::to_string(::getpid()) + ".jsonl";
     std::vector<std::string> args = machine_args;
     args.insert(args.end(), {"--clock", "1993-06-10 09:00:00", "--report", "json", "--report-calls", "--trace", trace});
     const RunResult run = run_vantril(args);
@@ -190,6 +192,8 @@ struct MachineCase {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const MachineCase& machine, std::ostream* out) { *out << machine.name; }
 
 class ReportCalls : public ::testing::TestWithParam<MachineCase> {};
 

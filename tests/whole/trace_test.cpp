@@ -1,6 +1,7 @@
 // A whole traced run of the built-in machine through F1..F5: the trace is JSON lines, lists
 // every interrupt the program made (against the machine's own count) and stays small.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -86,7 +87,7 @@ TEST(Trace, FileIsCompleteHoweverTheRunEnds)
         {"--keys", "Esc"},     // the program exits
     };
     for (const auto& ending : endings) {
-        const std::string path = ::testing::TempDir() + "vantril_trace_ending.jsonl";
+        const std::string path = ::testing::TempDir() + "vantril_trace_ending_" + std::to_string(::getpid()) + ".jsonl";
         std::vector<std::string> args = {"--clock", "1993-06-10 09:00:00", "--trace", path};
         args.insert(args.end(), ending.begin(), ending.end());
         run_vantril(args);

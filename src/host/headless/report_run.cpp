@@ -230,12 +230,14 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         if (!out) {
             std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.output).c_str(),
                          std::strerror(errno));
+            std::fflush(nullptr);
             std::_Exit(exit_output_failed);
         }
     }
     const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fflush(out) != 0 || !complete) {
         std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
+        std::fflush(nullptr);
         std::_Exit(exit_output_failed);
     }
     if (out != stdout) std::fclose(out);
