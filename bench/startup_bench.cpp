@@ -3,7 +3,8 @@
 // and the spread of wall-clock and processor time over many runs, and the median against that
 // of starting /bin/true, which is the floor any process start pays (the goal: at most 3x). Then
 // the whole report of the built-in machine in each --report format, as a multiple of that first
-// run (aims: text and ANSI within 3x, PNG and HTML within 10x).
+// run (aims: text and ANSI within 3x, PNG and HTML within 10x), and the JSON report with
+// --report-calls.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -85,8 +86,13 @@ int main(int argc, char** argv)
     const double first_screen_ms = median(wall);
     const int report_runs = std::max(1, runs / 4);
     std::printf("whole report of the built-in machine, %d runs each\n", report_runs);
-    for (const char* format : {"text", "ansi", "ansi-cp437", "png", "html", "json"}) {
-        const std::vector<std::string> report = {VANTRIL_BINARY, "--clock", "1993-06-10 09:00:00", "--report", format};
+    // The last is the JSON report with every value's calls and the trace (--report-calls).
+    const std::vector<std::vector<std::string>> reports = {{"text"}, {"ansi"}, {"ansi-cp437"}, {"png"},
+                                                           {"html"}, {"json"}, {"json", "--report-calls"}};
+    for (const std::vector<std::string>& format : reports) {
+        std::vector<std::string> report = {VANTRIL_BINARY, "--clock", "1993-06-10 09:00:00", "--report"};
+        report.insert(report.end(), format.begin(), format.end());
+        const std::string name = format.size() == 1 ? format[0] : format[0] + " +calls";
         wall.clear();
         cpu.clear();
         run_once(report);
@@ -95,7 +101,7 @@ int main(int argc, char** argv)
             wall.push_back(s.wall_ms);
             cpu.push_back(s.cpu_ms);
         }
-        std::printf("  %-10s wall median %7.2f ms (%.1fx the first screen), processor %7.2f ms\n", format,
+        std::printf("  %-11s wall median %7.2f ms (%.1fx the first screen), processor %7.2f ms\n", name.c_str(),
                     median(wall), median(wall) / first_screen_ms, median(cpu));
     }
     return 0;

@@ -171,6 +171,20 @@ ordered_json roms(const SystemInfo& record) {
     return out;
 }
 
+// The values' call lists, keeping only pointers the document resolves, and the trace itself,
+// so that the document stands alone.
+void add_service_calls(ordered_json& out, const ServiceCalls& calls) {
+    ordered_json values = ordered_json::object();
+    for (const ValueCalls& value : calls.values) {
+        if (value.records.empty() || !out.contains(ordered_json::json_pointer(value.pointer))) continue;
+        values[value.pointer] = value.records;
+    }
+    ordered_json trace = ordered_json::array();
+    for (const std::string& line : calls.trace) trace.push_back(ordered_json::parse(line));
+    out["calls"] = std::move(values);
+    out["trace"] = std::move(trace);
+}
+
 }  // namespace
 
 std::string drive_error_shown(const ReportScreen& main_screen) {
@@ -210,6 +224,7 @@ std::string json_report(const SystemInfo& record, const std::vector<ReportScreen
     out["bios_disks"] = bios_disks(record);
     out["roms"] = roms(record);
     out["environment"] = environment;
+    if (facts.calls) add_service_calls(out, *facts.calls);
     return out.dump(2) + "\n";
 }
 

@@ -64,9 +64,6 @@ public:
     virtual ~ServiceObserver() = default;
     // Records arrive in the program's order, each once, with its final count.
     virtual void record(const ServiceRecord& record) = 0;
-    // Every record so far has arrived and the process may end next (it ends with _Exit, which
-    // flushes nothing): whatever the observer buffers must reach its destination now.
-    virtual void flush() {}
 };
 
 }  // namespace pc

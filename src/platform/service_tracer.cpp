@@ -187,7 +187,6 @@ void ServiceTracer::finish() {
     for (ServiceRecord& record : pending) held_.push_back(std::move(record));
     for (const ServiceRecord& record : held_) observer_.record(record);
     held_.clear();
-    observer_.flush();
 }
 
 }  // namespace pc

@@ -31,6 +31,7 @@ TEST(JsonReport, ValidatesAgainstTheDocumentedSchema) {
         {"--machine", "netware_486_workstation", fixed_clock},
         {"--machine", "ibm_ps2_model_80", fixed_clock, "/E"},
         {"--machine", "ibm_pc_5150", fixed_clock, "A:"},  // a failed drive: the error instead of figures
+        {"--machine", "netware_486_workstation", fixed_clock, "--report-calls"},  // with calls and trace
     };
     const std::string schema = std::string(VANTRIL_SOURCE_DIR) + "/docs/report-json.schema.json";
     for (const auto& arguments : runs) {

@@ -2,7 +2,11 @@
 // each format, against golden files and against the screens of a headless run.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "report_support.h"
 
@@ -162,6 +166,8 @@ TEST(ReportOptions, BadValuesAndUnwritableFilesAreRefused) {
         {{"--report", "pdf"}, 64},
         {{"--report", "text", "--report-screens", "main,windows"}, 64},
         {{"--report", "text", "-o", "/nonexistent-folder/report.txt"}, 74},
+        {{"--report", "text", "--report-calls"}, 64},
+        {{"--report", "json", "--report-calls", "--trace", "/nonexistent-folder/trace.jsonl"}, 64},
     };
     for (const Case& bad : cases) {
         const CommandResult run = run_command(vantril_command(with({fixed_clock}, bad.arguments)) + " 2>&1");
@@ -214,6 +220,30 @@ TEST(ReportPrivacy, EscapeSequencesAndControlBytesNeverReachAReport) {
     EXPECT_NE(html.find("&amp;"), std::string::npos);
     EXPECT_NE(html.find("&quot;"), std::string::npos);
     EXPECT_NE(html.find("&#39;"), std::string::npos);
+}
+
+// A report run writes the trace of its own run like any other run; the JSON report's runs that
+// measure each drive write nothing into it, so its trace is the text report's, record for record.
+TEST(ReportTrace, EveryFormatWritesTheTraceOfItsOwnRun) {
+    TemporaryDirectory directory;
+    std::map<std::string, std::string> traces;
+    for (const std::string format : {"text", "json"}) {
+        const std::string trace = directory.path() + "/" + format + ".jsonl";
+        const CommandResult run = run_command(
+            vantril_command({"--machine", "netware_486_workstation", fixed_clock, "--report", format, "--trace", trace}) +
+            " > /dev/null");
+        ASSERT_EQ(run.exit_code, 0) << format;
+        traces[format] = read_file(trace);
+        std::istringstream lines(traces[format]);
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const auto record = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(record.is_discarded()) << format << " line " << count;
+            ASSERT_EQ(record["index"], count) << format;
+        }
+        EXPECT_GT(count, 300u) << format;
+    }
+    EXPECT_EQ(traces["json"], traces["text"]);
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--lsit-machines"}, "unknown host option '--lsit-machines'; did you mean --list-machines?"},
         UsageCase{{"--hedless", "/S"}, "did you mean --headless?"},
         UsageCase{{"--enviroment=A=1"}, "unknown host option '--enviroment' (accepted:"},
-        UsageCase{{"--show-secrets"}, "--show-secrets only goes with --host-env"}));
+        UsageCase{{"--show-secrets"}, "--show-secrets only goes with --host-env"},
+        UsageCase{{"--report-calls"}, "--report-calls only goes with --report json (accepted: --report json --report-calls)"},
+        UsageCase{{"--report", "html", "--report-calls"}, "--report-calls only goes with --report json"},
+        UsageCase{{"--report-calls=yes", "--report", "json"}, "--report-calls takes no value"}));
 
 TEST(HostOptions, ShortHelpAndVersionAreTheHostsBeforeALoneDoubleDash) {
     const HostOptions options = parse_ok({"-h", "/S", "-V", "--", "-h"});

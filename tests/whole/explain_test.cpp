@@ -4,71 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "explain_run.h"
 #include "vantril_run.h"
 
 namespace {
 
-using CallList = std::vector<std::string>;
 using Expectations = std::map<std::string, CallList>;
-
-struct ExplainedItem {
-    std::vector<int> indices;
-    CallList calls;  // each call up to its answer ("INT 12h AX=0000h")
-    std::vector<std::string> figures;
-};
-
-struct ExplainedRow {
-    int exit_code = -1;
-    std::string text;  // the row as the panel quotes it
-    std::map<std::string, ExplainedItem> items;
-    std::string stderr_text;
-};
-
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
-ExplainedRow explain(const std::vector<std::string>& machine_args, int row)
-{
-    std::vector<std::string> args = machine_args;
-    args.insert(args.end(), {"--clock", "1993-06-10 09:00:00", "--explain", std::to_string(row)});
-    const RunResult run = run_vantril(args);
-    ExplainedRow explained;
-    explained.exit_code = run.exit_code;
-    explained.stderr_text = run.err;
-    static const std::regex call_line(R"(^  #(\d+) \[[^\]]*\] (.*)$)");
-    std::istringstream lines(run.out);
-    std::string line, label;
-    while (std::getline(lines, line)) {
-        std::smatch match;
-        if (line.rfind("Row ", 0) == 0) {
-            explained.text = line.substr(line.find(": ") + 2);
-        } else if (!line.empty() && line[0] != ' ') {
-            label = line;
-            explained.items[label];
-        } else if (std::regex_match(line, match, call_line) && !label.empty()) {
-            explained.items[label].indices.push_back(std::stoi(match[1]));
-            std::string call = match[2];
-            for (const char* answer : {" -> ", " <- ", " word "})
-                call = call.substr(0, call.find(answer));
-            explained.items[label].calls.push_back(call);
-        } else if (line.rfind("  Figure: ", 0) == 0 && !label.empty()) {
-            explained.items[label].figures = split(line.substr(10), " | ");
-        }
-    }
-    return explained;
-}
 
 const CallList free_space = {"INT 21h AX=3600h DX=0003h"};
 const CallList memory_size = {"INT 12h AX=0000h"};

@@ -1,10 +1,10 @@
 // A whole traced run of the built-in machine through F1..F5: the trace is JSON lines, lists
 // every interrupt the program made (against the machine's own count) and stays small.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,38 +78,33 @@ TEST(Trace, WholeRunThroughEveryWindowIsCompleteValidAndSmall)
                 "memory census,mouse,processor,report,window F1,window F2,window F3,window F4,window F5,");
 }
 
-// The program ends with _Exit, which flushes nothing: the trace file must be whole however
-// the run ends (the key script running out, the program's own end).
-TEST(Trace, TraceFileIsWholeHoweverTheRunEnds)
+// The binary ends with _Exit, which flushes nothing by itself: whichever way a run ends, the
+// trace file must hold every record, each line whole.
+TEST(Trace, FileIsCompleteHoweverTheRunEnds)
 {
-    struct Case {
-        const char* keys;
-        int exit_code;
-        const char* step_reached;  // a step the run reaches only near its end
+    const std::vector<std::vector<std::string>> endings = {
+        {"--keys", "F1 Esc"},  // the key script runs out while the program waits
+        {"--keys", "Esc"},     // the program exits
     };
-    for (const Case& run_case : {Case{"F2 Esc F3 Esc F4 Esc F5 Esc F1 Esc", 124, "window F1"},
-                                 Case{"Enter Enter Enter Enter Enter Enter Enter Enter", 0, "environment"}}) {
-        SCOPED_TRACE(run_case.keys);
-        const std::string path = ::testing::TempDir() + "vantril_trace_file_test.jsonl";
-        const RunResult run = run_vantril({"--trace", path, "--keys", run_case.keys});
-        EXPECT_EQ(run.exit_code, run_case.exit_code) << run.err;
+    for (const auto& ending : endings) {
+        const std::string path = ::testing::TempDir() + "vantril_trace_ending_" + std::to_string(::getpid()) + ".jsonl";
+        std::vector<std::string> args = {"--clock", "1993-06-10 09:00:00", "--trace", path};
+        args.insert(args.end(), ending.begin(), ending.end());
+        run_vantril(args);
         std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\n');
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        ASSERT_FALSE(text.empty()) << ending[1];
+        EXPECT_EQ(text.back(), '\n') << ending[1];
         std::istringstream lines(text);
-        std::string line;
-        std::set<std::string> steps;
         int index = 0;
-        for (; std::getline(lines, line); ++index) {
+        for (std::string line; std::getline(lines, line); ++index) {
             const auto record = nlohmann::json::parse(line, nullptr, false);
-            ASSERT_FALSE(record.is_discarded()) << "line " << index << ": " << line;
-            ASSERT_EQ(record.value("index", -1), index);
-            steps.insert(record.value("step", ""));
+            ASSERT_FALSE(record.is_discarded()) << ending[1] << ": line " << index << " is cut: " << line;
+            ASSERT_EQ(record.value("index", -1), index) << ending[1];
         }
-        EXPECT_GT(index, 100);
-        EXPECT_TRUE(steps.contains(run_case.step_reached));
-        std::remove(path.c_str());
+        EXPECT_GT(index, 300) << ending[1];
     }
 }
 

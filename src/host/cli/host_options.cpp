@@ -199,6 +199,11 @@ constexpr std::array option_specs{
                 "Headless: print where the figures on row ROW (0-based) of the main report come from."},
                "a screen row, 0 to 49", false, apply_explain},
 
+    // The calls behind the JSON report's values.
+    OptionSpec{{"report-calls", "", "",
+                "With --report json: add the trace and, for each value, the trace records behind it."},
+               "", true, set_flag<&HostOptions::report_calls>},
+
     // Import of a capture (instead of a run).
     OptionSpec{{"import", "", "CAPTURE",
                 "Make a machine profile of a capture file that VCAPTURE wrote on a PC (docs/capture.md), and exit."},
@@ -273,6 +278,9 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
     }
     if (options.show_secrets && !options.host_environment) {
         return UsageError{"--show-secrets only goes with --host-env (accepted: --host-env --show-secrets)"};
+    }
+    if (options.report_calls && options.report_format != report::ReportFormat::json) {
+        return UsageError{"--report-calls only goes with --report json (accepted: --report json --report-calls)"};
     }
     return options;
 }

@@ -43,6 +43,9 @@ struct HostOptions {
     std::optional<std::string> trace_file;       // JSON lines of every service the program used
     std::optional<int> explain_row;              // headless: explain this row of the report and exit
 
+    // The JSON report's calls behind each value (--report-calls).
+    bool report_calls = false;                   // only with --report json
+
     // Import of a capture (instead of a run).
     std::optional<std::string> import_capture;   // --import CAPTURE
 };

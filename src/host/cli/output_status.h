@@ -8,7 +8,7 @@
 
 namespace host {
 
-// Flushes `out`; returns `code` when everything written reached it, otherwise says why on
+// Flushes `out`, and every other open stream; returns `code` when everything written reached it, otherwise says why on
 // standard error and returns exit_output_failed.
 int finish_output(std::FILE* out, int code);
 

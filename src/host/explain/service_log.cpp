@@ -30,8 +30,4 @@ void ServiceLog::record(const pc::ServiceRecord& record) {
     records_.push_back(record);
 }
 
-void ServiceLog::flush() {
-    if (trace_file_ != nullptr) std::fflush(trace_file_);
-}
-
 }  // namespace host

@@ -23,7 +23,6 @@ public:
     static std::unique_ptr<ServiceLog> writing_to(const std::string& path, std::string& error);
 
     void record(const pc::ServiceRecord& record) override;
-    void flush() override;
     const std::vector<pc::ServiceRecord>& records() const { return records_; }
 
 private:

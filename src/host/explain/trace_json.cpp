@@ -114,4 +114,11 @@ std::string trace_json_line(const pc::ServiceRecord& record, std::size_t index) 
     return line.dump();
 }
 
+std::vector<std::string> trace_json_lines(std::span<const pc::ServiceRecord> records) {
+    std::vector<std::string> lines;
+    lines.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) lines.push_back(trace_json_line(records[i], i));
+    return lines;
+}
+
 }  // namespace host

@@ -2,19 +2,16 @@
 
 #include <cctype>
 #include <cstdio>
-#include <functional>
 #include <string_view>
 
+#include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
 namespace host {
 
 namespace {
 
-using pc::ProgramStep;
-using pc::ServiceKind;
 using pc::ServiceRecord;
-using Match = std::function<bool(const ServiceRecord&)>;
 
 // Frame corners of the windows, single-lined and double-lined (code page 437).
 constexpr std::uint8_t top_left[] = {0xDA, 0xC9};
@@ -82,34 +79,16 @@ std::optional<OpenWindow> window_over(const pc::ScreenView& screen, int row) {
     return std::nullopt;
 }
 
-// The start-up calls: the windows show what the probes found before the report was drawn.
-std::vector<std::size_t> startup_calls(std::span<const ServiceRecord> records, const Match& match) {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const ProgramStep step = records[i].step;
-        if (step >= ProgramStep::window_f1 && step <= ProgramStep::window_f5) continue;
-        if (match(records[i])) found.push_back(i);
-    }
-    return found;
-}
-
-bool is_int(const ServiceRecord& r, std::uint8_t number, std::uint8_t ah) {
-    return r.kind == ServiceKind::interrupt && r.number == number && r.before.ah() == ah;
-}
-
-bool is_far_call(const ServiceRecord& r, std::uint8_t ah) {
-    return r.kind == ServiceKind::far_call && r.before.ah() == ah;
-}
-
 std::string format(const char* pattern, auto... values) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
 }
 
+// The rows of each window, explained by the start-up calls (Calls leaves out the windows' own).
 class WindowRows {
 public:
-    WindowRows(std::span<const ServiceRecord> records) : records_(records) {}
+    explicit WindowRows(std::span<const ServiceRecord> records) : calls_(records) {}
 
     std::vector<RowItem> xms(std::string_view text) const;
     std::vector<RowItem> ems(std::string_view text) const;
@@ -117,29 +96,20 @@ public:
     std::vector<RowItem> rom(std::uint16_t segment) const;
 
 private:
-    std::vector<std::size_t> calls(const Match& match) const { return startup_calls(records_, match); }
-    const ServiceRecord* first(const std::vector<std::size_t>& found) const {
-        return found.empty() ? nullptr : &records_[found.front()];
-    }
-    std::vector<std::size_t> xms_driver(std::uint8_t ah) const {
-        auto found = calls([](const ServiceRecord& r) {
-            return r.kind == ServiceKind::interrupt && r.number == 0x2F && r.before.ah() == 0x43;
-        });
-        for (std::size_t i : calls([ah](const ServiceRecord& r) { return is_far_call(r, ah); })) found.push_back(i);
-        return found;
-    }
-    std::vector<std::size_t> ems_driver(std::uint8_t ah) const {
-        return calls([ah](const ServiceRecord& r) { return is_int(r, 0x67, ah); });
+    const ServiceRecord* record(std::optional<std::size_t> call) const { return call ? &calls_[*call] : nullptr; }
+    // The driver's detection, then its answer to `function`.
+    CallList xms_driver(std::uint8_t function) const {
+        return merged(xms_detection(calls_), listed(xms_call(calls_, function)));
     }
 
-    std::span<const ServiceRecord> records_;
+    Calls calls_;
 };
 
 std::vector<RowItem> WindowRows::xms(std::string_view text) const {
     if (text.starts_with("XMS Driver Version") || text.starts_with("Revision Number")) {
         const bool revision = text.starts_with("Revision");
         RowItem item{revision ? "XMS DRIVER REVISION" : "XMS DRIVER VERSION", xms_driver(0x00), {}, {}, {}};
-        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x00); }))) {
+        if (const ServiceRecord* r = record(xms_call(calls_, 0x00))) {
             const auto& out = r->after;
             item.figures = {revision ? format("%d.%02d", out.bh(), out.bl()) : format("%d.%02d", out.ah(), out.al())};
             item.decoded = "XMS AH=00h -> AX=" + hex_word(out.ax()) + " BX=" + hex_word(out.bx()) + ": " +
@@ -151,9 +121,8 @@ std::vector<RowItem> WindowRows::xms(std::string_view text) const {
         return {item};
     }
     if (text.starts_with("HMA")) {
-        RowItem item{"HMA", xms_driver(0x01), {}, {}, {}};
-        for (std::size_t i : calls([](const ServiceRecord& r) { return is_far_call(r, 0x02); })) item.calls.push_back(i);
-        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x01); }))) {
+        RowItem item{"HMA", merged(xms_driver(0x01), listed(xms_call(calls_, 0x02))), {}, {}, {}};
+        if (const ServiceRecord* r = record(xms_call(calls_, 0x01))) {
             const auto& out = r->after;
             item.decoded = "XMS AH=01h DX=FFFFh -> AX=" + hex_word(out.ax()) + " BL=" + hex_byte(out.bl()) + ": " +
                            (out.ax() != 0 ? "granted, so free (given back with AH=02h)"
@@ -166,17 +135,12 @@ std::vector<RowItem> WindowRows::xms(std::string_view text) const {
         return {item};
     }
     if (text.starts_with("Total EXTended Memory")) {
-        RowItem item{"TOTAL EXTENDED MEMORY", calls([](const ServiceRecord& r) {
-                         return (r.kind == ServiceKind::port_in || r.kind == ServiceKind::port_out) &&
-                                (r.port == 0x70 || r.port == 0x71);
-                     }),
-                     {}, "", ""};
-        item.rule = "The extended memory the BIOS set-up stored in CMOS bytes 17h (low) and 18h (high), in KB.";
-        return {item};
+        return {RowItem{"TOTAL EXTENDED MEMORY", cmos_calls(calls_), {}, "",
+                        "The extended memory the BIOS set-up stored in CMOS bytes 17h (low) and 18h (high), in KB."}};
     }
     if (text.starts_with("Free EXTended Memory")) {
         RowItem item{"FREE EXTENDED MEMORY", xms_driver(0x08), {}, {}, {}};
-        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x08); })))
+        if (const ServiceRecord* r = record(xms_call(calls_, 0x08)))
             item.decoded = "XMS AH=08h -> DX=" + hex_word(r->after.dx()) + ": " + std::to_string(r->after.dx()) +
                            " KB free in all";
         item.rule = "The XMS driver's query of free memory answers the total free KB in DX.";
@@ -184,7 +148,7 @@ std::vector<RowItem> WindowRows::xms(std::string_view text) const {
     }
     if (text.starts_with("Upper Memory Blocks")) {
         RowItem item{"UPPER MEMORY BLOCKS", xms_driver(0x10), {}, {}, {}};
-        if (const ServiceRecord* r = first(calls([](const ServiceRecord& c) { return is_far_call(c, 0x10); }))) {
+        if (const ServiceRecord* r = record(xms_call(calls_, 0x10))) {
             const auto& out = r->after;
             item.decoded = "XMS AH=10h DX=FFFFh -> BL=" + hex_byte(out.bl()) + " DX=" + hex_word(out.dx()) + ": " +
                            (out.bl() == 0xB0 ? "the largest block is " + std::to_string(out.dx() * 16) + " bytes"
@@ -200,8 +164,8 @@ std::vector<RowItem> WindowRows::xms(std::string_view text) const {
 
 std::vector<RowItem> WindowRows::ems(std::string_view text) const {
     const auto counted = [&](const char* label, bool used, bool free) {
-        RowItem item{label, ems_driver(0x42), {}, {}, {}};
-        if (const ServiceRecord* r = first(item.calls)) {
+        RowItem item{label, listed(ems_call(calls_, 0x42)), {}, {}, {}};
+        if (const ServiceRecord* r = record(ems_call(calls_, 0x42))) {
             const unsigned total = r->after.dx(), unallocated = r->after.bx();
             const unsigned pages = free ? unallocated : used ? total - unallocated : total;
             item.decoded = "INT 67h AH=42h -> DX=" + hex_word(r->after.dx()) + " (pages in all) BX=" +
@@ -213,8 +177,8 @@ std::vector<RowItem> WindowRows::ems(std::string_view text) const {
         return std::vector<RowItem>{item};
     };
     const auto register_answer = [&](const char* label, std::uint8_t ah, const char* rule) {
-        RowItem item{label, ems_driver(ah), {}, {}, rule};
-        if (const ServiceRecord* r = first(item.calls)) {
+        RowItem item{label, listed(ems_call(calls_, ah)), {}, {}, rule};
+        if (const ServiceRecord* r = record(ems_call(calls_, ah))) {
             item.decoded = "INT 67h AH=" + hex_byte(ah) + " -> AX=" + hex_word(r->after.ax()) + " BX=" +
                            hex_word(r->after.bx());
             if (ah == 0x46) item.decoded += format(": version %d.%d", r->after.al() >> 4, r->after.al() & 0x0F);
@@ -225,11 +189,7 @@ std::vector<RowItem> WindowRows::ems(std::string_view text) const {
         std::vector<RowItem> items = register_answer("EMS DRIVER VERSION", 0x46,
             "An EMS driver is present when the INT 67h vector's segment holds the name EMMXXXX0 at "
             "offset 0Ah; function 46h answers its version in AL, major and minor digit in BCD.");
-        std::vector<std::size_t> detection = calls([](const ServiceRecord& r) {
-            return (is_int(r, 0x21, 0x35) && r.before.al() == 0x67) ||
-                   (r.kind == ServiceKind::memory_read && r.step == ProgramStep::ems);
-        });
-        items[0].calls.insert(items[0].calls.begin(), detection.begin(), detection.end());
+        items[0].calls = merged(ems_detection(calls_), items[0].calls);
         return items;
     }
     if (text.starts_with("Page Frame Segment"))
@@ -240,28 +200,19 @@ std::vector<RowItem> WindowRows::ems(std::string_view text) const {
     if (text.starts_with("Total EXPanded Memory Used")) return counted("EXPANDED MEMORY USED", true, false);
     if (text.starts_with("Free EXPanded Memory")) return counted("FREE EXPANDED MEMORY", false, true);
     if (text.empty() || text.front() == static_cast<char>(0xC4)) return {};
-    RowItem item{"EMS HANDLES", ems_driver(0x4D), {}, "", ""};
-    for (std::size_t i : calls([](const ServiceRecord& r) {
-             return r.kind == ServiceKind::interrupt && r.number == 0x67 && r.before.ax() == 0x5400;
-         }))
-        item.calls.push_back(i);
-    item.rule = "Function 4Dh fills a table with every open handle and its pages; AX=5400h fills one with "
-                "each handle's eight-character name. Bytes are pages times 16,384, KB pages times 16.";
-    return {item};
+    return {RowItem{"EMS HANDLES", merged(listed(ems_call(calls_, 0x4D)), listed(ems_call(calls_, 0x54))), {}, "",
+                    "Function 4Dh fills a table with every open handle and its pages; AX=5400h fills one with "
+                    "each handle's eight-character name. Bytes are pages times 16,384, KB pages times 16."}};
 }
 
-// A BIOS disk is counted when INT 13h AH=08h answers without carry, and, below 80h, with a
-// floppy type in BL.
 std::vector<RowItem> WindowRows::disk(int data_row) const {
-    const auto answered = calls([](const ServiceRecord& r) {
-        return is_int(r, 0x13, 0x08) && !r.after.carry && (r.after.bl() != 0 || r.before.dl() >= 0x80);
-    });
+    const CallList answered = bios_disk_answers(calls_);
     if (data_row < 0 || static_cast<std::size_t>(data_row) >= answered.size()) return {};
-    const ServiceRecord& r = records_[answered[static_cast<std::size_t>(data_row)]];
+    const std::size_t call = answered[static_cast<std::size_t>(data_row)];
+    const ServiceRecord& r = calls_[call];
     const auto& out = r.after;
     const int heads = out.dh() + 1, cylinders = (out.cl() >> 6) * 256 + out.ch() + 1, sectors = out.cl() & 0x3F;
-    RowItem item{format("BIOS DISK %s", hex_byte(r.before.dl()).c_str()), {answered[static_cast<std::size_t>(data_row)]},
-                 {}, {}, {}};
+    RowItem item{"BIOS DISK " + hex_byte(r.before.dl()), {call}, {}, {}, {}};
     item.decoded = "INT 13h AH=08h DL=" + hex_byte(r.before.dl()) + " -> BL=" + hex_byte(out.bl()) + " CX=" +
                    hex_word(out.cx()) + " DX=" + hex_word(out.dx()) + ": " + std::to_string(heads) + " heads, " +
                    std::to_string(cylinders) + " cylinders, " + std::to_string(sectors) + " sectors of 512 bytes";
@@ -272,12 +223,11 @@ std::vector<RowItem> WindowRows::disk(int data_row) const {
 }
 
 std::vector<RowItem> WindowRows::rom(std::uint16_t segment) const {
-    RowItem item{format("ROM AT %04X", segment), calls([segment](const ServiceRecord& r) {
-                     return r.kind == ServiceKind::memory_read && r.step == ProgramStep::rom_scan &&
-                            r.address.segment == segment;
-                 }),
-                 {}, {}, {}};
-    if (const ServiceRecord* header = first(item.calls); header && header->bytes.size() >= 3 && segment != 0xF000)
+    RowItem item{format("ROM AT %04X", segment), {}, {}, {}, {}};
+    for (const CallList& reads : rom_reads(calls_))
+        if (!reads.empty() && calls_[reads.front()].address.segment == segment) item.calls = reads;
+    if (const ServiceRecord* header = item.calls.empty() ? nullptr : &calls_[item.calls.front()];
+        header && header->bytes.size() >= 3 && segment != 0xF000)
         item.decoded = format("%04X:0000 holds %02Xh %02Xh %02Xh: a ROM of %u blocks of 512 bytes, %u KB", segment,
                               header->bytes[0], header->bytes[1], header->bytes[2], unsigned{header->bytes[2]},
                               unsigned{header->bytes[2]} / 2);

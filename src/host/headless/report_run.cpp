@@ -13,6 +13,9 @@
 #include "export/report_format.h"
 #include "host/cli/exit_codes.h"
 #include "host/cli/printable_text.h"
+#include "host/explain/json_value_calls.h"
+#include "host/explain/run_trace.h"
+#include "host/explain/trace_json.h"
 #include "host/headless/headless_runner.h"
 #include "host/headless/key_wait.h"
 
@@ -77,6 +80,9 @@ public:
         }
     }
 
+    // The run's service log (null when it keeps none), for --report-calls.
+    void keep_calls_of(const ServiceLog* log) { log_ = log; }
+
     void keyboard_idle(pc::Machine& machine) override;
     void keyboard_block(pc::Machine& machine) override {
         on_wait(machine);
@@ -99,7 +105,7 @@ private:
     void type(pc::Machine& machine, std::uint16_t keystroke) {
         machine.push_key(static_cast<std::uint8_t>(keystroke), static_cast<std::uint8_t>(keystroke >> 8));
     }
-    [[noreturn]] void finish(int code);
+    [[noreturn]] void finish(pc::Machine& machine, int code);
     [[noreturn]] void write_drive_probe(const ReportScreen& main_screen);
 
     const HostOptions& options_;
@@ -108,6 +114,7 @@ private:
     pc::DateTime clock_;
     std::vector<report::DriveFacts> drives_;
     int drive_probe_;
+    const ServiceLog* log_ = nullptr;
     std::vector<WindowKey> windows_;
     std::size_t next_window_ = 0;
     Stage stage_ = Stage::first_screen;
@@ -176,22 +183,24 @@ void ReportHost::next_window(pc::Machine& machine) {
         return;
     }
     // Every page of the environment comes after a key; without them the report is complete.
-    if (!wanted(ScreenKind::environment)) finish(0);
+    if (!wanted(ScreenKind::environment)) finish(machine, 0);
     stage_ = Stage::environment;
     type(machine, key_enter);
 }
 
-void ReportHost::exit(pc::Machine&, int code) {
+void ReportHost::exit(pc::Machine& machine, int code) {
     if (screens_.empty()) {
+        machine.finish_service_trace();
         // Usage text or an abort: nothing was shown, so the program's own words are the report.
         std::fwrite(program_output_.data(), 1, program_output_.size(), stderr);
         std::fflush(nullptr);
         std::_Exit(code);
     }
-    finish(code);
+    finish(machine, code);
 }
 
-void ReportHost::finish(int code) {
+void ReportHost::finish(pc::Machine& machine, int code) {
+    machine.finish_service_trace();
     report::ReportInput input;
     for (const ReportScreen& screen : screens_) {
         if (wanted(screen.kind)) input.screens.push_back(screen);
@@ -203,6 +212,9 @@ void ReportHost::finish(int code) {
     input.facts.clock = clock_text(clock_);
     if (config_.environment) input.facts.environment = *config_.environment;
     input.facts.drives = drives_;
+    if (options_.report_calls && log_) {
+        input.facts.calls = report::ServiceCalls{json_value_calls(log_->records()), trace_json_lines(log_->records())};
+    }
     input.date = {clock_.year, clock_.month, clock_.day};
 
     auto written = report::write_report(*options_.report_format, input);
@@ -218,12 +230,14 @@ void ReportHost::finish(int code) {
         if (!out) {
             std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.output).c_str(),
                          std::strerror(errno));
+            std::fflush(nullptr);
             std::_Exit(exit_output_failed);
         }
     }
     const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fflush(out) != 0 || !complete) {
         std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
+        std::fflush(nullptr);
         std::_Exit(exit_output_failed);
     }
     if (out != stdout) std::fclose(out);
@@ -306,6 +320,9 @@ void run_report(const HostOptions& options, const pc::MachineConfig& config, Pro
     }
     ReportHost host(options, config, read_record, std::move(drives));
     pc::Machine machine(config, host);
+    // Only this run is traced: the drives' runs above are other processes with their own calls.
+    const auto log = subscribe_service_log(machine, options, options.report_calls);
+    host.keep_calls_of(log.get());
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
 }
