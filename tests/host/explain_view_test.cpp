@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,48 @@ void enter_move_and_leave(int columns, int rows) {
 }
 
 TEST(ExplainView, PanelBesideAWideScreen) { enter_move_and_leave(130, 25); }
+
+// A screen that would be centred moves to the left edge while the view is open, so that the
+// panel goes beside it rather than over it; leaving centres it again.
+TEST(ExplainView, ACentredScreenMakesRoomForThePanelBesideIt) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(130, 25, std::string("TERM=tmux-256color ") + VANTRIL_BINARY + " --clock '1993-06-10 09:00:00'; sleep 60");
+    ASSERT_TRUE(tmux.started());
+    const auto column_of = [](const std::string& screen, const std::string& text) {
+        std::istringstream lines(screen);
+        for (std::string line; std::getline(lines, line);)
+            if (const auto at = line.find(text); at != std::string::npos) return static_cast<int>(at);
+        return -1;
+    };
+    ASSERT_TRUE(tmux.wait_until([&](const std::string& s) { return column_of(s, "PROCESSOR/COPROCESSOR") == 25; }))
+        << tmux.screen();
+    tmux.press("F11");
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) {
+        return column_of(s, "PROCESSOR/COPROCESSOR") == 0 && column_of(s, "EXPLAIN") == 82;
+    })) << tmux.screen();
+    tmux.press("Escape");
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) {
+        return column_of(s, "PROCESSOR/COPROCESSOR") == 25 && column_of(s, "EXPLAIN") < 0;
+    })) << tmux.screen();
+}
+
+// On a terminal shorter than the screen the highlight is always in view: the view follows it.
+TEST(ExplainView, TheViewFollowsTheHighlightOnAShortTerminal) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(80, 22, std::string("TERM=tmux-256color ") + VANTRIL_BINARY + " --clock '1993-06-10 09:00:00'; sleep 60");
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "Rows "); })) << tmux.screen();
+    tmux.press("F11");
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "EXPLAIN"); })) << tmux.screen();
+    tmux.press("End");
+    EXPECT_TRUE(tmux.wait_until([](const std::string& s) {
+        return has(s, "Row 24: ") && has(s, "PRESS ANY KEY TO") && has(s, "0 below");
+    })) << tmux.screen();
+    tmux.press("Home");
+    EXPECT_TRUE(tmux.wait_until([](const std::string& s) {
+        return has(s, "Row 0: ") && has(s, "VANTRIL -- Version") && has(s, "0 above");
+    })) << tmux.screen();
+}
 
 TEST(ExplainView, PanelOverAnEightyColumnScreen) { enter_move_and_leave(80, 25); }
 

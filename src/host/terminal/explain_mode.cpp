@@ -24,17 +24,24 @@ constexpr int lowest_panel_below = 8;
 
 struct PanelPlace {
     int top = 0, left = 0, rows = 0, columns = 0;
+    friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
 };
 
-// Beside the screen when the terminal is wide enough, below it when it is tall enough, else
-// over its lower part, away from the highlighted row where that is possible.
-PanelPlace panel_place(const pc::ScreenView& screen, int highlighted) {
+// Beside the screen where the terminal has room right of it (as the painter placed it,
+// centred or not), below it where there are lines to spare, else over the half of the rows
+// in view that does not hold the highlighted row.
+PanelPlace panel_place(const TerminalPainter& painter, const pc::ScreenView& screen, int highlighted) {
     const int lines = std::max(LINES, 1), cols = std::max(COLS, 1);
-    if (cols - screen.columns - 1 >= narrowest_side_panel)
-        return {0, screen.columns + 1, lines, cols - screen.columns - 1};
-    if (lines - screen.rows >= lowest_panel_below) return {screen.rows, 0, lines - screen.rows, cols};
-    const int rows = std::max(1, std::min(lines, screen.rows) / 2);
-    const int top = highlighted < rows ? std::min(lines, screen.rows) - rows : 0;
+    const TerminalLayout& layout = painter.layout();
+    const int screen_right = layout.left + screen.columns;
+    if (cols - screen_right - 1 >= narrowest_side_panel) return {0, screen_right + 1, lines, cols - screen_right - 1};
+    const int shown_rows = std::min(layout.kind == TerminalLayout::Kind::part ? layout.view_rows : screen.rows,
+                                    lines - layout.top);
+    const int under_screen = layout.top + shown_rows;
+    if (lines - under_screen >= lowest_panel_below) return {under_screen, 0, lines - under_screen, cols};
+    const int rows = std::max(1, shown_rows / 2);
+    const int highlighted_line = layout.top + highlighted - painter.first_row_in_view();
+    const int top = highlighted_line < layout.top + rows ? layout.top + shown_rows - rows : layout.top;
     return {top, 0, rows, cols};
 }
 
@@ -91,21 +98,37 @@ std::vector<std::uint8_t> highlighted_cells(const pc::ScreenView& screen, int ro
 ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machine,
                       std::span<const pc::ServiceRecord> records) {
     const pc::ScreenView screen = machine.screen();
+    // A terminal wide enough for the panel beside the screen gets it there, the screen moved
+    // from the centre to the left edge for as long as the view is open.
+    session.painter().keep_left(COLS - screen.columns - 1 >= narrowest_side_panel);
     int row = 0;
+    PanelPlace drawn_place{};
     for (bool open = true; open;) {
         std::vector<std::uint8_t> cells = highlighted_cells(screen, row);
         pc::ScreenView shown = screen;
         shown.cells = cells;
         shown.cursor_visible = false;
-        session.painter().paint(shown, false);
-        draw_panel(panel_place(screen, row), explanation_text(records, screen, row));
+        TerminalPainter& painter = session.painter();
+        painter.show_row(row);
+        painter.paint(shown, false);
+        const PanelPlace place = panel_place(painter, screen, row);
+        if (place != drawn_place && drawn_place.rows > 0) {
+            // The panel moved: what it covered must be drawn again.
+            painter.invalidate();
+            painter.paint(shown, false);
+        }
+        drawn_place = place;
+        draw_panel(place, explanation_text(records, screen, row));
         refresh();
 
         session.wait_for_input(std::nullopt);
         const TerminalInput input = session.read_input();
         if (input.explain_key) open = false;
         for (const TerminalEvent& event : input.events) {
-            if (event.kind == TerminalEvent::Kind::quit) return ExplainExit::quit;
+            if (event.kind == TerminalEvent::Kind::quit) {
+                session.painter().keep_left(false);
+                return ExplainExit::quit;
+            }
             if (event.kind != TerminalEvent::Kind::keystroke) continue;
             const BiosKeystroke& key = event.keystroke;
             if (key.character == escape) open = false;
@@ -120,6 +143,7 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
             session.painter().invalidate();
         }
     }
+    session.painter().keep_left(false);
     clear();
     session.painter().invalidate();
     session.painter().paint(machine.screen(), false);

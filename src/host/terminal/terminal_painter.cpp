@@ -64,6 +64,13 @@ void TerminalPainter::scroll_view(int direction, bool by_page) {
     follower_.scroll_by(direction * rows);
 }
 
+void TerminalPainter::show_row(int row) {
+    if (layout_.kind != TerminalLayout::Kind::part) return;
+    const int top = follower_.top();
+    if (row < top) follower_.scroll_by(row - top);
+    if (row >= top + layout_.view_rows) follower_.scroll_by(row - (top + layout_.view_rows - 1));
+}
+
 void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
     const auto cell_count = static_cast<std::size_t>(std::max(screen.rows, 0)) *
                             static_cast<std::size_t>(std::max(screen.columns, 0));
@@ -76,7 +83,8 @@ void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
         }
         show_cursor(false);
     } else {
-        const TerminalLayout layout = layout_for(LINES, COLS, screen.rows, screen.columns);
+        TerminalLayout layout = layout_for(LINES, COLS, screen.rows, screen.columns);
+        if (keep_left_ && layout.kind == TerminalLayout::Kind::whole) layout.left = 0;
         if (!layout_drawn_ || layout != layout_) {
             erase();
             shown_.clear();

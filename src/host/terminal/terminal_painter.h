@@ -41,6 +41,19 @@ public:
     // view has moved to show what the key would act on unseen (paint again).
     bool admit_key() { return follower_.admit_key(); }
 
+    // Where the screen shows on the terminal (as of the last paint), and the first screen row
+    // in view.
+    const TerminalLayout& layout() const { return layout_; }
+    int first_row_in_view() const { return layout_.kind == TerminalLayout::Kind::part ? follower_.top() : 0; }
+
+    // Part of the screen shows: the next paint shows screen row `row` (the explain view's
+    // highlight), moving the view as little as it can.
+    void show_row(int row);
+
+    // With `on`, a screen that fits whole is drawn at the terminal's left edge instead of
+    // centred, so that the explain view's panel has the room beside it.
+    void keep_left(bool on) { keep_left_ = on; }
+
 private:
     void follow(const pc::ScreenView& screen, bool answers_key);
     void paint_cells(const pc::ScreenView& screen);
@@ -55,6 +68,7 @@ private:
     GlyphSet glyphs_;
     bool blinking_;
     TerminalLayout layout_;
+    bool keep_left_ = false;
     ViewFollower follower_;
     // The whole screen as the last frame had it (character and attribute per cell), to tell
     // which rows changed.
