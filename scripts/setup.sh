@@ -16,8 +16,9 @@ test_packages=(libgtest-dev libgmock-dev googletest tmux)
 test_packages+=(ncurses-term)
 # The peers the report tests check the exports with.
 test_packages+=(ansilove chromium python3-jsonschema)
-# Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, and the manual page reader.
-test_packages+=(dpkg-dev man-db)
+# Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
+# debootstrap for the clean Debian 12 the package is installed into.
+test_packages+=(dpkg-dev man-db debootstrap)
 # The capture program's round trip through a real DOS.
 test_packages+=(dosbox)
 # The libFuzzer targets (scripts/fuzz.sh).

@@ -66,6 +66,19 @@ protected:
         }
     }
 
+    // The Debian package cpack makes of the build, in a folder under root_.
+    fs::path debian_package() {
+        const Command packed = run(std::string(VANTRIL_CPACK) + " --config " +
+                                   quoted(fs::path(VANTRIL_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
+                                   quoted(root_ / "package"));
+        EXPECT_EQ(packed.status, 0) << packed.output;
+        std::error_code absent;
+        for (const auto& entry : fs::directory_iterator(root_ / "package", absent)) {
+            if (entry.path().extension() == ".deb") return entry.path();
+        }
+        return {};
+    }
+
     const fs::path root_ = fs::temp_directory_path() / ("vantril-install-" + std::to_string(::getpid()));
 };
 
@@ -116,15 +129,8 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
 
 TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
     if (run("command -v dpkg-deb && command -v dpkg").status != 0) GTEST_SKIP() << "no dpkg";
-    const Command packed = run(std::string(VANTRIL_CPACK) + " --config " +
-                               quoted(fs::path(VANTRIL_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
-                               quoted(root_ / "package"));
-    ASSERT_EQ(packed.status, 0) << packed.output;
-    fs::path deb;
-    for (const auto& entry : fs::directory_iterator(root_ / "package")) {
-        if (entry.path().extension() == ".deb") deb = entry.path();
-    }
-    ASSERT_FALSE(deb.empty()) << packed.output;
+    const fs::path deb = debian_package();
+    ASSERT_FALSE(deb.empty());
 
     const Command contents = run("dpkg-deb --contents " + quoted(deb));
     for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/profiles/ibm_at_5170.toml",
@@ -177,6 +183,37 @@ TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
     for (const auto& entry : fs::recursive_directory_iterator(target / "usr", absent)) {
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " stayed after removal";
     }
+}
+
+// A clean Debian 12 made by debootstrap (minbase: essential packages only, nothing of this
+// machine's): dpkg installs the package there, which it refuses when a dependency is missing,
+// and the program runs every shipped machine inside it. Needs root, for chroot.
+TEST_F(Install, DebianPackageInstallsAndRunsOnACleanDebian12) {
+    if (::geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+    if (run("command -v debootstrap").status != 0) GTEST_SKIP() << "no debootstrap";
+    const fs::path deb = debian_package();
+    ASSERT_FALSE(deb.empty());
+    const fs::path system = root_ / "debian12";
+    // With the firmware packages the package recommends, which two shipped machines read.
+    const Command made = run("debootstrap --variant=minbase --include=seabios,vgabios bookworm " + quoted(system) +
+                             " http://deb.debian.org/debian");
+    ASSERT_EQ(made.status, 0) << made.output.substr(made.output.size() > 2000 ? made.output.size() - 2000 : 0);
+    fs::copy_file(deb, system / "tmp" / "vantril.deb");
+    const std::string in_system = "chroot " + quoted(system) + " ";
+
+    const Command installed = run(in_system + "dpkg --install /tmp/vantril.deb");
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    // The fresh system has no /proc: the program finds its profiles all the same.
+    const Command listing = run(in_system + "vantril --list-machines");
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_EQ(listed_names(listing.output), source_profile_names()) << listing.output;
+    for (const std::string& name : source_profile_names()) {
+        const Command shown = run(in_system + "vantril --headless --clock '1993-06-10 09:00:00' --machine " + name);
+        EXPECT_EQ(shown.status, 124) << name << ": " << shown.output;
+        EXPECT_TRUE(shown.output.starts_with("@screen 1 rows=")) << name << ": " << shown.output;
+    }
+    EXPECT_EQ(run(in_system + "dpkg --purge vantril").status, 0);
+    EXPECT_FALSE(fs::exists(system / "usr" / "bin" / "vantril"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/cli/machine_catalog.h"
 
+#include <sys/auxv.h>
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -50,8 +52,14 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedP
 
 std::vector<std::filesystem::path> profile_directories() {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        // Without /proc (a fresh chroot, some containers) the kernel still tells the program
+        // the path it was started by.
+        const auto* started_as = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        executable = started_as ? std::filesystem::weakly_canonical(started_as, error) : std::filesystem::path();
+    }
+    if (!executable.empty()) {
         const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
         if (std::filesystem::is_directory(installed, error)) return {installed};
     }
