@@ -189,6 +189,7 @@ TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
 // machine's): dpkg installs the package there, which it refuses when a dependency is missing,
 // and the program runs every shipped machine inside it. Needs root, for chroot.
 TEST_F(Install, DebianPackageInstallsAndRunsOnACleanDebian12) {
+    if (VANTRIL_SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer build's package needs the sanitizer runtimes";
     if (::geteuid() != 0) GTEST_SKIP() << "chroot needs root";
     if (run("command -v debootstrap").status != 0) GTEST_SKIP() << "no debootstrap";
     const fs::path deb = debian_package();
