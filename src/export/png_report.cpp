@@ -53,9 +53,11 @@ bool write_png(png_structp png, png_infop info, int width, int height, const std
                const std::vector<std::array<std::uint8_t, 4>>& palette, std::string& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, append_to_string, nullptr);
-    // Text screens are flat runs of a few colours: unfiltered rows compress best and fastest.
+    // Text screens are flat runs of a few colours: unfiltered rows compress best and fastest,
+    // and zlib's fastest level already gets most of the gain (a whole report: 67 KB in 20 ms,
+    // against 47 KB in 37 ms at the default level, most of the run spent in deflate).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, 1);
     const int bit_depth = palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8;
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
