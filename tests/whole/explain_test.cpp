@@ -206,6 +206,24 @@ TEST(Explain, OpenWindowRowsNameTheStartUpCallsBehindThem)
     }
 }
 
+// Hours of waiting thin the kept records out (a run without a trace file keeps only the
+// latest clock readings and key polls); the clock row still names the latest reading and
+// decodes the time on the screen, and the start-up rows keep their calls.
+TEST(Explain, AfterHoursOfWaitingTheClockRowDecodesTheTimeShown)
+{
+    std::string hours_of_seconds;
+    for (int second = 0; second < 25000; ++second) hours_of_seconds += "+1s ";
+    const ExplainedRow clock = explain({"--keys", hours_of_seconds}, 2);
+    ASSERT_EQ(clock.exit_code, 0) << clock.stderr_text;
+    const ExplainedItem& reading = clock.items.at("SYSTEM DATE & TIME");
+    EXPECT_EQ(reading.calls, (CallList{"INT 21h AX=2A00h", "INT 21h AX=2C00h"}));
+    ASSERT_EQ(reading.figures.size(), 2u);
+    EXPECT_EQ(reading.figures[1], "03:56:40 PM");
+    EXPECT_NE(clock.text.find("Thursday June 10, 1993 at 03:56:40 PM"), std::string::npos) << clock.text;
+    const ExplainedRow free_memory = explain({"--keys", hours_of_seconds}, 9);
+    EXPECT_EQ(free_memory.items.at("TOTAL FREE RAM").calls, (CallList{"INT 12h AX=0000h", "PSP segment"}));
+}
+
 TEST(Explain, RowOutsideTheScreenIsRefused)
 {
     const RunResult bad = run_vantril({"--explain", "x"});
