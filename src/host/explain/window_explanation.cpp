@@ -6,6 +6,7 @@
 
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
+#include "host/explain/row_items.h"
 
 namespace host {
 
@@ -77,12 +78,6 @@ std::optional<OpenWindow> window_over(const pc::ScreenView& screen, int row) {
         }
     }
     return std::nullopt;
-}
-
-std::string format(const char* pattern, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
 }
 
 // The rows of each window, explained by the start-up calls (Calls leaves out the windows' own).
