@@ -18,20 +18,6 @@ constexpr int flag_column = 28;
 constexpr int disk_column = 52;
 constexpr int disk_error_row = 5;
 
-RowItem fixed_text(const char* label, const char* what) {
-    return RowItem{label, {}, {}, "", what};
-}
-
-std::string row_text(const pc::ScreenView& screen, int row) {
-    std::string text;
-    if (row < 0 || row >= screen.rows) return text;
-    for (int col = 0; col < screen.columns; ++col) {
-        const std::size_t at = static_cast<std::size_t>((row * screen.columns + col) * 2);
-        text += at < screen.cells.size() ? static_cast<char>(screen.cells[at]) : ' ';
-    }
-    return text;
-}
-
 bool label_at(const std::string& text, int column, std::string_view label) {
     const auto at = static_cast<std::size_t>(column);
     if (text.size() < at + label.size() + 1 || text.compare(at, label.size(), label) != 0) return false;

@@ -28,6 +28,20 @@ std::string disk_field(std::uint64_t value) {
 
 std::string version_text(int major, int minor) { return format("V %1d.%2.2d", major, minor); }
 
+RowItem fixed_text(const char* label, const char* what) {
+    return RowItem{label, {}, {}, "", what};
+}
+
+std::string row_text(const pc::ScreenView& screen, int row) {
+    std::string text;
+    if (row < 0 || row >= screen.rows) return text;
+    for (int col = 0; col < screen.columns; ++col) {
+        const std::size_t at = static_cast<std::size_t>((row * screen.columns + col) * 2);
+        text += at < screen.cells.size() ? static_cast<char>(screen.cells[at]) : ' ';
+    }
+    return text;
+}
+
 void add(RowItem& item, std::optional<std::size_t> call) {
     if (call) item.calls.push_back(*call);
 }

@@ -40,6 +40,10 @@ RowItem disk_row(const Calls& calls, const char* label, int which);
 std::string thousands(std::uint64_t value);
 std::string disk_field(std::uint64_t value);  // an 11-column disk figure
 std::string version_text(int major, int minor);  // "V 3.00"
+// An item no machine service feeds (a title, a frame), with where its text comes from.
+RowItem fixed_text(const char* label, const char* what);
+// The characters of screen row `row` (empty for a row off the screen).
+std::string row_text(const pc::ScreenView& screen, int row);
 void add(RowItem& item, std::optional<std::size_t> call);
 void add(RowItem& item, const std::vector<std::size_t>& calls);
 

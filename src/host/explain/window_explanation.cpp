@@ -1,7 +1,8 @@
 #include "host/explain/window_explanation.h"
 
 #include <cctype>
-#include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/explain/figure_calls.h"
@@ -15,36 +16,24 @@ namespace {
 using pc::ServiceRecord;
 
 // Frame corners of the windows, single-lined and double-lined (code page 437).
-constexpr std::uint8_t top_left[] = {0xDA, 0xC9};
-constexpr std::uint8_t top_right[] = {0xBF, 0xBB};
-constexpr std::uint8_t bottom_left[] = {0xC0, 0xC8};
+constexpr std::string_view top_left = "\xDA\xC9";
+constexpr std::string_view top_right = "\xBF\xBB";
+constexpr std::string_view bottom_left = "\xC0\xC8";
+constexpr char horizontal_line = '\xC4';
 
 enum class WindowKind { help, xms, ems, disks, roms };
 
 struct OpenWindow {
     WindowKind kind;
     int top, bottom, left, right;  // the frame's rows and columns
+
+    // What the window shows on screen row `row`, between its frame's sides.
+    std::string inside(const pc::ScreenView& screen, int row) const {
+        return row_text(screen, row).substr(static_cast<std::size_t>(left + 1), static_cast<std::size_t>(right - left - 1));
+    }
 };
 
-std::uint8_t cell(const pc::ScreenView& screen, int row, int column) {
-    const auto at = static_cast<std::size_t>((row * screen.columns + column) * 2);
-    return at < screen.cells.size() ? screen.cells[at] : ' ';
-}
-
-bool is_one_of(std::uint8_t c, std::span<const std::uint8_t> set) {
-    for (const std::uint8_t s : set)
-        if (c == s) return true;
-    return false;
-}
-
-std::string raw_text(const pc::ScreenView& screen, int row, int from, int to) {
-    std::string text;
-    for (int column = from; column < to; ++column) text += static_cast<char>(cell(screen, row, column));
-    return text;
-}
-
-std::string text_between(const pc::ScreenView& screen, int row, int from, int to) {
-    const std::string text = raw_text(screen, row, from, to);
+std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -64,18 +53,40 @@ std::optional<WindowKind> kind_of_title(std::string_view title) {
 // the bottom corner under its left one.
 std::optional<OpenWindow> window_over(const pc::ScreenView& screen, int row) {
     for (int top = 0; top <= row; ++top) {
-        for (int left = 0; left < screen.columns; ++left) {
-            if (!is_one_of(cell(screen, top, left), top_left)) continue;
-            int right = left + 1;
-            while (right < screen.columns && !is_one_of(cell(screen, top, right), top_right)) ++right;
-            if (right >= screen.columns) break;
-            const auto kind = kind_of_title(text_between(screen, top, left + 1, right));
-            if (!kind) break;
-            int bottom = top + 1;
-            while (bottom < screen.rows && !is_one_of(cell(screen, bottom, left), bottom_left)) ++bottom;
-            if (bottom < screen.rows && row <= bottom) return OpenWindow{*kind, top, bottom, left, right};
-            break;
+        const std::string edge = row_text(screen, top);
+        const std::size_t left = edge.find_first_of(top_left);
+        const std::size_t right = left == std::string::npos ? left : edge.find_first_of(top_right, left + 1);
+        if (right == std::string::npos) continue;
+        const auto kind = kind_of_title(edge.substr(left + 1, right - left - 1));
+        if (!kind) continue;
+        for (int bottom = top + 1; bottom < screen.rows; ++bottom) {
+            if (bottom_left.find(row_text(screen, bottom)[left]) == std::string_view::npos) continue;
+            if (row > bottom) break;
+            return OpenWindow{*kind, top, bottom, static_cast<int>(left), static_cast<int>(right)};
         }
+    }
+    return std::nullopt;
+}
+
+// The disk a row of the disks window shows (0 the first): they follow the line under the
+// column heads, one a row.
+std::optional<int> disk_on_row(const pc::ScreenView& screen, const OpenWindow& window, int row) {
+    int separator = window.top + 1;
+    while (separator < window.bottom && trimmed(window.inside(screen, separator)).find(horizontal_line) != 0) ++separator;
+    if (row <= separator || trimmed(window.inside(screen, row)).empty()) return std::nullopt;
+    return row - separator - 1;
+}
+
+// The ROM a row of the ROM window belongs to: the row that starts with its segment, this one
+// or one above it (a long identifier runs on under its ROM's row).
+std::optional<std::uint16_t> rom_on_row(const pc::ScreenView& screen, const OpenWindow& window, int row) {
+    if (trimmed(window.inside(screen, row)).empty()) return std::nullopt;
+    for (int at = row; at > window.top; --at) {
+        const std::string line = window.inside(screen, at);
+        const auto hex = [&](std::size_t i) { return std::isxdigit(static_cast<unsigned char>(line[i])) != 0; };
+        if (line.size() > 6 && line[0] == ' ' && hex(1) && hex(2) && hex(3) && hex(4) && line[5] == ' ')
+            return static_cast<std::uint16_t>(std::stoul(line.substr(1, 4), nullptr, 16));
+        if (line.find_first_not_of(' ') < 5) return std::nullopt;  // a heading: no ROM above it
     }
     return std::nullopt;
 }
@@ -194,7 +205,7 @@ std::vector<RowItem> WindowRows::ems(std::string_view text) const {
     if (text.starts_with("Total EXPanded Memory Available")) return counted("TOTAL EXPANDED MEMORY", false, false);
     if (text.starts_with("Total EXPanded Memory Used")) return counted("EXPANDED MEMORY USED", true, false);
     if (text.starts_with("Free EXPanded Memory")) return counted("FREE EXPANDED MEMORY", false, true);
-    if (text.empty() || text.front() == static_cast<char>(0xC4)) return {};
+    if (text.empty() || text.front() == horizontal_line) return {};
     return {RowItem{"EMS HANDLES", merged(listed(ems_call(calls_, 0x4D)), listed(ems_call(calls_, 0x54))), {}, "",
                     "Function 4Dh fills a table with every open handle and its pages; AX=5400h fills one with "
                     "each handle's eight-character name. Bytes are pages times 16,384, KB pages times 16."}};
@@ -235,8 +246,6 @@ std::vector<RowItem> WindowRows::rom(std::uint16_t segment) const {
     return {item};
 }
 
-RowItem frame_item(const char* what) { return RowItem{"WINDOW", {}, {}, "", what}; }
-
 }  // namespace
 
 std::optional<std::vector<RowItem>> explain_window_row(std::span<const ServiceRecord> records,
@@ -244,38 +253,21 @@ std::optional<std::vector<RowItem>> explain_window_row(std::span<const ServiceRe
     const auto window = window_over(screen, row);
     if (!window) return std::nullopt;
     if (row == window->top || row == window->bottom)
-        return std::vector<RowItem>{frame_item("The window's frame: fixed text of the program.")};
-    const std::string text = text_between(screen, row, window->left + 1, window->right);
+        return std::vector<RowItem>{fixed_text("WINDOW", "The window's frame: fixed text of the program.")};
     const WindowRows rows(records);
     std::vector<RowItem> items;
     switch (window->kind) {
         case WindowKind::help: break;
-        case WindowKind::xms: items = rows.xms(text); break;
-        case WindowKind::ems: items = rows.ems(text); break;
-        case WindowKind::disks: {
-            // The disks follow the line under the column heads, one a row.
-            int separator = window->top + 1;
-            while (separator < window->bottom &&
-                   text_between(screen, separator, window->left + 1, window->right).find(static_cast<char>(0xC4)) != 0)
-                ++separator;
-            if (row > separator && !text.empty()) items = rows.disk(row - separator - 1);
+        case WindowKind::xms: items = rows.xms(trimmed(window->inside(screen, row))); break;
+        case WindowKind::ems: items = rows.ems(trimmed(window->inside(screen, row))); break;
+        case WindowKind::disks:
+            if (const auto disk = disk_on_row(screen, *window, row)) items = rows.disk(*disk);
             break;
-        }
-        case WindowKind::roms: {
-            // A long identifier runs on under its ROM's row, which starts with the segment.
-            for (int at = row; at > window->top && !text.empty(); --at) {
-                const std::string line = raw_text(screen, at, window->left + 1, window->right);
-                const auto hex = [&](std::size_t i) { return std::isxdigit(static_cast<unsigned char>(line[i])) != 0; };
-                if (line.size() > 6 && line[0] == ' ' && hex(1) && hex(2) && hex(3) && hex(4) && line[5] == ' ') {
-                    items = rows.rom(static_cast<std::uint16_t>(std::stoul(line.substr(1, 4), nullptr, 16)));
-                    break;
-                }
-                if (line.find_first_not_of(' ') < 5) break;  // a heading: no ROM above it
-            }
+        case WindowKind::roms:
+            if (const auto segment = rom_on_row(screen, *window, row)) items = rows.rom(*segment);
             break;
-        }
     }
-    if (items.empty()) items.push_back(frame_item("Fixed text of the window; no machine service feeds this row."));
+    if (items.empty()) items.push_back(fixed_text("WINDOW", "Fixed text of the window; no machine service feeds this row."));
     return items;
 }
 
