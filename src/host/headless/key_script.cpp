@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-constexpr std::uint16_t keystroke(std::uint8_t scan, std::uint8_t character) {
-    return static_cast<std::uint16_t>(scan << 8 | character);
-}
 
 struct NamedKey {
     std::string_view name;
@@ -21,22 +18,22 @@ struct NamedKey {
 };
 
 constexpr std::array named_keys{
-    NamedKey{"F1", keystroke(0x3B, 0)},     NamedKey{"F2", keystroke(0x3C, 0)},
-    NamedKey{"F3", keystroke(0x3D, 0)},     NamedKey{"F4", keystroke(0x3E, 0)},
-    NamedKey{"F5", keystroke(0x3F, 0)},     NamedKey{"F6", keystroke(0x40, 0)},
-    NamedKey{"F7", keystroke(0x41, 0)},     NamedKey{"F8", keystroke(0x42, 0)},
-    NamedKey{"F9", keystroke(0x43, 0)},     NamedKey{"F10", keystroke(0x44, 0)},
-    NamedKey{"Up", keystroke(0x48, 0)},     NamedKey{"Down", keystroke(0x50, 0)},
-    NamedKey{"Left", keystroke(0x4B, 0)},   NamedKey{"Right", keystroke(0x4D, 0)},
-    NamedKey{"Home", keystroke(0x47, 0)},   NamedKey{"End", keystroke(0x4F, 0)},
-    NamedKey{"PgUp", keystroke(0x49, 0)},   NamedKey{"PgDn", keystroke(0x51, 0)},
-    NamedKey{"Ins", keystroke(0x52, 0)},    NamedKey{"Del", keystroke(0x53, 0)},
-    NamedKey{"Esc", keystroke(0x01, 0x1B)}, NamedKey{"Enter", keystroke(0x1C, 0x0D)},
-    NamedKey{"Tab", keystroke(0x0F, 0x09)}, NamedKey{"Shift-Tab", keystroke(0x0F, 0)},
-    NamedKey{"Backspace", keystroke(0x0E, 0x08)},
-    NamedKey{"Space", keystroke(0x39, 0x20)},
+    NamedKey{"F1", bios_keystroke(f1_scan, 0)},      NamedKey{"F2", bios_keystroke(f1_scan + 1, 0)},
+    NamedKey{"F3", bios_keystroke(f1_scan + 2, 0)},  NamedKey{"F4", bios_keystroke(f1_scan + 3, 0)},
+    NamedKey{"F5", bios_keystroke(f1_scan + 4, 0)},  NamedKey{"F6", bios_keystroke(f1_scan + 5, 0)},
+    NamedKey{"F7", bios_keystroke(f1_scan + 6, 0)},  NamedKey{"F8", bios_keystroke(f1_scan + 7, 0)},
+    NamedKey{"F9", bios_keystroke(f1_scan + 8, 0)},  NamedKey{"F10", bios_keystroke(f1_scan + 9, 0)},
+    NamedKey{"Up", bios_keystroke(up_scan, 0)},      NamedKey{"Down", bios_keystroke(down_scan, 0)},
+    NamedKey{"Left", bios_keystroke(left_scan, 0)},  NamedKey{"Right", bios_keystroke(right_scan, 0)},
+    NamedKey{"Home", bios_keystroke(home_scan, 0)},  NamedKey{"End", bios_keystroke(end_scan, 0)},
+    NamedKey{"PgUp", bios_keystroke(page_up_scan, 0)}, NamedKey{"PgDn", bios_keystroke(page_down_scan, 0)},
+    NamedKey{"Ins", bios_keystroke(insert_scan, 0)}, NamedKey{"Del", bios_keystroke(delete_scan, 0)},
+    NamedKey{"Esc", bios_keystroke(escape_scan, 0x1B)}, NamedKey{"Enter", bios_keystroke(enter_scan, 0x0D)},
+    NamedKey{"Tab", bios_keystroke(tab_scan, 0x09)}, NamedKey{"Shift-Tab", bios_keystroke(tab_scan, 0)},
+    NamedKey{"Backspace", bios_keystroke(backspace_scan, 0x08)},
+    NamedKey{"Space", bios_keystroke(space_scan, 0x20)},
     // The BIOS stores Ctrl-Break as an all-zero keystroke.
-    NamedKey{"Ctrl-Break", keystroke(0, 0)},
+    NamedKey{"Ctrl-Break", bios_keystroke(0, 0)},
 };
 
 
@@ -51,7 +48,7 @@ std::optional<ScriptStep> parse_token(std::string_view token) {
     if (token.size() == 1) {
         const char c = token.front();
         if (c < 0x21 || c > 0x7E) return std::nullopt;
-        return ScriptStep{.keystroke = keystroke(us_scan_code(c), static_cast<std::uint8_t>(c))};
+        return ScriptStep{.keystroke = bios_keystroke(us_scan_code(c), static_cast<std::uint8_t>(c))};
     }
     if (equal_ignoring_case(token, "snap")) return ScriptStep{.kind = ScriptStep::Kind::snap};
     if (token.front() == '+' && token.size() >= 3 && (token.back() == 's' || token.back() == 'S')) {
@@ -68,7 +65,7 @@ std::optional<ScriptStep> parse_token(std::string_view token) {
     if (token.size() == ctrl.size() + 1 && equal_ignoring_case(token.substr(0, ctrl.size()), ctrl)) {
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token.back())));
         if (letter < 'A' || letter > 'Z') return std::nullopt;
-        return ScriptStep{.keystroke = keystroke(us_scan_code(letter),
+        return ScriptStep{.keystroke = bios_keystroke(us_scan_code(letter),
                                                  static_cast<std::uint8_t>(letter - 'A' + 1))};
     }
     return std::nullopt;

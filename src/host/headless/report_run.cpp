@@ -18,6 +18,7 @@
 #include "host/explain/trace_json.h"
 #include "host/headless/headless_runner.h"
 #include "host/headless/key_wait.h"
+#include "host/text/us_keyboard.h"
 
 namespace host {
 namespace {
@@ -25,10 +26,9 @@ namespace {
 using report::ReportScreen;
 using report::ScreenKind;
 
-// BIOS keystrokes: scan code high, character low.
-constexpr std::uint16_t key_enter = 0x1C0D;
-constexpr std::uint16_t key_escape = 0x011B;
-constexpr std::uint16_t key_page_down = 0x5100;
+constexpr std::uint16_t key_enter = bios_keystroke(enter_scan, 0x0D);
+constexpr std::uint16_t key_escape = bios_keystroke(escape_scan, 0x1B);
+constexpr std::uint16_t key_page_down = bios_keystroke(page_down_scan, 0);
 
 struct WindowKey {
     ScreenKind kind;
@@ -37,8 +37,9 @@ struct WindowKey {
 };
 
 constexpr WindowKey window_keys[] = {
-    {ScreenKind::help, 0x3B00, false}, {ScreenKind::xms, 0x3C00, false}, {ScreenKind::ems, 0x3D00, true},
-    {ScreenKind::disks, 0x3E00, false}, {ScreenKind::roms, 0x3F00, true}};
+    {ScreenKind::help, bios_keystroke(f1_scan, 0), false},     {ScreenKind::xms, bios_keystroke(f1_scan + 1, 0), false},
+    {ScreenKind::ems, bios_keystroke(f1_scan + 2, 0), true},      {ScreenKind::disks, bios_keystroke(f1_scan + 3, 0), false},
+    {ScreenKind::roms, bios_keystroke(f1_scan + 4, 0), true}};
 
 // No window has more pages than this; a window whose paging never comes round again stops here.
 constexpr int page_limit = 64;

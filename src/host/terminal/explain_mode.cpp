@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "host/explain/row_explanation.h"
+#include "host/text/us_keyboard.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::uint8_t scan_up = 0x48;
-constexpr std::uint8_t scan_down = 0x50;
-constexpr std::uint8_t scan_page_up = 0x49;
-constexpr std::uint8_t scan_page_down = 0x51;
-constexpr std::uint8_t scan_home = 0x47;
-constexpr std::uint8_t scan_end = 0x4F;
 constexpr std::uint8_t escape = 0x1B;
 constexpr int narrowest_side_panel = 40;
 constexpr int lowest_panel_below = 8;
@@ -133,10 +128,10 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
             const BiosKeystroke& key = event.keystroke;
             if (key.character == escape) open = false;
             if (key.character != 0 && key.character != 0xE0) continue;
-            if (key.scan == scan_up) row = std::max(row - 1, 0);
-            if (key.scan == scan_down) row = std::min(row + 1, screen.rows - 1);
-            if (key.scan == scan_page_up || key.scan == scan_home) row = 0;
-            if (key.scan == scan_page_down || key.scan == scan_end) row = screen.rows - 1;
+            if (key.scan == up_scan) row = std::max(row - 1, 0);
+            if (key.scan == down_scan) row = std::min(row + 1, screen.rows - 1);
+            if (key.scan == page_up_scan || key.scan == home_scan) row = 0;
+            if (key.scan == page_down_scan || key.scan == end_scan) row = screen.rows - 1;
         }
         if (input.resized) {
             clear();

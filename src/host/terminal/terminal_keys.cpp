@@ -15,18 +15,15 @@ namespace {
 constexpr BiosKeystroke extended(std::uint8_t scan) { return {0, scan}; }
 
 
-constexpr std::uint8_t scan_esc = 0x01, scan_backspace = 0x0E, scan_tab = 0x0F;
-constexpr std::uint8_t scan_enter = 0x1C, scan_f1 = 0x3B;
-constexpr std::uint8_t scan_shift_f1 = 0x54, scan_ctrl_f1 = 0x5E, scan_alt_f1 = 0x68;
 
 std::optional<BiosKeystroke> keystroke_for_character(std::uint32_t c) {
     switch (c) {
     case 0x00: return extended(0x03);  // Ctrl-@ (Ctrl-2 on the PC)
     case 0x08:
-    case 0x7F: return BiosKeystroke{0x08, scan_backspace};
-    case 0x09: return BiosKeystroke{0x09, scan_tab};
-    case 0x0D: return BiosKeystroke{0x0D, scan_enter};
-    case 0x1B: return BiosKeystroke{0x1B, scan_esc};
+    case 0x7F: return BiosKeystroke{0x08, backspace_scan};
+    case 0x09: return BiosKeystroke{0x09, tab_scan};
+    case 0x0D: return BiosKeystroke{0x0D, enter_scan};
+    case 0x1B: return BiosKeystroke{0x1B, escape_scan};
     case 0x1C: return BiosKeystroke{0x1C, us_scan_code('\\')};
     case 0x1D: return BiosKeystroke{0x1D, us_scan_code(']')};
     case 0x1E: return BiosKeystroke{0x1E, us_scan_code('6')};
@@ -49,7 +46,7 @@ std::optional<BiosKeystroke> keystroke_for_character(std::uint32_t c) {
 // shifted F1..F10, F25..F34 with Ctrl, F49..F58 with Alt.
 std::optional<BiosKeystroke> keystroke_for_function_key(int n) {
     struct Bank { int first; std::uint8_t first_scan; };
-    constexpr Bank banks[] = {{1, scan_f1}, {13, scan_shift_f1}, {25, scan_ctrl_f1}, {49, scan_alt_f1}};
+    constexpr Bank banks[] = {{1, f1_scan}, {13, shift_f1_scan}, {25, ctrl_f1_scan}, {49, alt_f1_scan}};
     for (const Bank& bank : banks) {
         if (n >= bank.first && n < bank.first + 10) {
             return extended(static_cast<std::uint8_t>(bank.first_scan + (n - bank.first)));
@@ -61,19 +58,19 @@ std::optional<BiosKeystroke> keystroke_for_function_key(int n) {
 std::optional<BiosKeystroke> keystroke_for_key_code(int key) {
     if (key >= KEY_F(1) && key <= KEY_F(63)) return keystroke_for_function_key(key - KEY_F0);
     switch (key) {
-    case KEY_UP: return extended(0x48);
-    case KEY_DOWN: return extended(0x50);
-    case KEY_LEFT: case KEY_SLEFT: return extended(0x4B);
-    case KEY_RIGHT: case KEY_SRIGHT: return extended(0x4D);
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: return extended(0x47);
-    case KEY_END: case KEY_SEND: case KEY_C1: return extended(0x4F);
-    case KEY_PPAGE: case KEY_A3: return extended(0x49);
-    case KEY_NPAGE: case KEY_C3: return extended(0x51);
-    case KEY_IC: case KEY_SIC: return extended(0x52);
-    case KEY_DC: case KEY_SDC: return extended(0x53);
-    case KEY_BTAB: return extended(scan_tab);
-    case KEY_BACKSPACE: return BiosKeystroke{0x08, scan_backspace};
-    case KEY_ENTER: return BiosKeystroke{0x0D, scan_enter};
+    case KEY_UP: return extended(up_scan);
+    case KEY_DOWN: return extended(down_scan);
+    case KEY_LEFT: case KEY_SLEFT: return extended(left_scan);
+    case KEY_RIGHT: case KEY_SRIGHT: return extended(right_scan);
+    case KEY_HOME: case KEY_SHOME: case KEY_A1: return extended(home_scan);
+    case KEY_END: case KEY_SEND: case KEY_C1: return extended(end_scan);
+    case KEY_PPAGE: case KEY_A3: return extended(page_up_scan);
+    case KEY_NPAGE: case KEY_C3: return extended(page_down_scan);
+    case KEY_IC: case KEY_SIC: return extended(insert_scan);
+    case KEY_DC: case KEY_SDC: return extended(delete_scan);
+    case KEY_BTAB: return extended(tab_scan);
+    case KEY_BACKSPACE: return BiosKeystroke{0x08, backspace_scan};
+    case KEY_ENTER: return BiosKeystroke{0x0D, enter_scan};
     default: return std::nullopt;
     }
 }
@@ -150,7 +147,7 @@ std::vector<TerminalEvent> terminal_events_for(std::span<const RawKey> keys, std
             const RawKey next = keys[i + 1];
             if (is_digit(next)) {
                 const int number = next.key == '0' ? 10 : static_cast<int>(next.key - '0');
-                events.push_back({TerminalEvent::Kind::keystroke, extended(static_cast<std::uint8_t>(scan_f1 + number - 1))});
+                events.push_back({TerminalEvent::Kind::keystroke, extended(static_cast<std::uint8_t>(f1_scan + number - 1))});
                 ++i;
                 continue;
             }

@@ -27,6 +27,23 @@ inline constexpr std::array<std::uint8_t, 128> us_scan_by_ascii = [] {
     return table;
 }();
 
+// The scan codes of the keys that carry no character (or one every key shares), as the BIOS
+// reports them: named once for the terminal's keys, the key scripts, the report run and the
+// explain view.
+// (Names with _scan, because curses' term.h takes the plain ones, tab and the like, as macros.)
+inline constexpr std::uint8_t escape_scan = 0x01, backspace_scan = 0x0E, tab_scan = 0x0F;
+inline constexpr std::uint8_t enter_scan = 0x1C, space_scan = 0x39;
+inline constexpr std::uint8_t f1_scan = 0x3B;  // F2..F10 follow it
+inline constexpr std::uint8_t home_scan = 0x47, up_scan = 0x48, page_up_scan = 0x49, left_scan = 0x4B;
+inline constexpr std::uint8_t right_scan = 0x4D, end_scan = 0x4F, down_scan = 0x50, page_down_scan = 0x51;
+inline constexpr std::uint8_t insert_scan = 0x52, delete_scan = 0x53;
+inline constexpr std::uint8_t shift_f1_scan = 0x54, ctrl_f1_scan = 0x5E, alt_f1_scan = 0x68;
+
+// A BIOS keystroke as one word: scan code high, character low.
+constexpr std::uint16_t bios_keystroke(int scan_code, std::uint8_t character) {
+    return static_cast<std::uint16_t>(scan_code << 8 | character);
+}
+
 // 0 for a character that no key of the US keyboard carries.
 constexpr std::uint8_t us_scan_code(char c)
 {
