@@ -18,6 +18,10 @@ inline constexpr FarAddress diskette_parameters{0xF000, 0xEFC7};
 // The BIOS's bare IRET: every vector nobody claims points here, and nothing runs behind it.
 inline constexpr FarAddress dummy_iret{0xF000, 0xFF53};
 
+// The ROM area, scanned for option ROMs from C000:0000, and the BIOS date at F000:FFF5.
+inline constexpr std::uint32_t option_rom_area = 0xC0000;
+inline constexpr std::uint32_t bios_date_address = 0xFFFF5;
+
 // DOS's resident part in low memory (the kernel itself sits in the HMA).
 inline constexpr std::uint16_t dos_segment = 0x00C9;
 inline constexpr FarAddress dos_int20{dos_segment, 0x0F9A};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/layout.h"
 #include "platform/machine.h"
 #include "platform/regular_file.h"
 
@@ -9,11 +10,11 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint32_t upper_memory = 0xC0000;
+constexpr std::uint32_t upper_memory = layout::option_rom_area;
 constexpr std::uint32_t system_bios = 0xF0000;
 constexpr std::uint32_t bios_ident = 0xFE000;
 constexpr std::uint32_t bios_reset_vector = 0xFFFF0;
-constexpr std::uint32_t bios_date = 0xFFFF5;
+constexpr std::uint32_t bios_date = layout::bios_date_address;
 constexpr std::uint32_t bios_model = 0xFFFFE;
 constexpr std::uint32_t segment_bytes = 0x10000;
 constexpr std::size_t largest_image = 256 * 1024;

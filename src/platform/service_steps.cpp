@@ -1,19 +1,18 @@
 #include "platform/service_steps.h"
 
+#include "platform/layout.h"
+#include "platform/memory.h"
+
 namespace pc {
 
 namespace {
 
 constexpr std::uint32_t bios_data_start = 0x400;
 constexpr std::uint32_t bios_data_end = 0x500;
-constexpr std::uint32_t rom_area_start = 0xC0000;
-constexpr std::uint32_t bios_date_start = 0xFFFF5;
 constexpr std::uint32_t mouse_vector_offset = 0x33 * 4;
 constexpr std::uint8_t scan_escape = 0x01;
 constexpr std::uint8_t scan_f1 = 0x3B;
 constexpr std::uint8_t scan_f5 = 0x3F;
-
-std::uint32_t linear(FarAddress a) { return (std::uint32_t{a.segment} * 16 + a.offset) & 0xFFFFF; }
 
 bool is_window(ProgramStep step) {
     return step >= ProgramStep::window_f1 && step <= ProgramStep::window_f5;
@@ -57,9 +56,9 @@ ProgramStep StepTracker::classify(const ServiceRecord& r) {
         case ServiceKind::heap_alloc:
             return current_;
         case ServiceKind::memory_read: {
-            const std::uint32_t at = linear(r.address);
-            if (at >= bios_date_start) return starts(ProgramStep::equipment);
-            if (at >= rom_area_start) return starts(ProgramStep::rom_scan);
+            const std::uint32_t at = Memory::linear(r.address.segment, r.address.offset);
+            if (at >= layout::bios_date_address) return starts(ProgramStep::equipment);
+            if (at >= layout::option_rom_area) return starts(ProgramStep::rom_scan);
             if (at >= mouse_vector_offset && at < mouse_vector_offset + 4)
                 return aside(ProgramStep::mouse);
             if (at >= bios_data_start && at < bios_data_end && is_probe(current_))

@@ -1,5 +1,7 @@
 #include "host/explain/record_match.h"
 
+#include "platform/memory.h"
+
 namespace host {
 
 using pc::ServiceKind;
@@ -21,7 +23,7 @@ bool is_far_call(const ServiceRecord& r, std::uint8_t ah) {
     return r.kind == ServiceKind::far_call && r.before.ah() == ah;
 }
 
-std::uint32_t linear(pc::FarAddress a) { return (std::uint32_t{a.segment} * 16 + a.offset) & 0xFFFFF; }
+std::uint32_t linear(pc::FarAddress a) { return pc::Memory::linear(a.segment, a.offset); }
 
 bool reads_address(const ServiceRecord& r, std::uint32_t address) {
     if (r.kind != ServiceKind::memory_read) return false;
