@@ -46,10 +46,13 @@ TEST(EnhancedDisplay, EveryShippedMachineLaysOutTheRowsItsBiosSetUp)
 TEST(EnhancedDisplay, AdaptersWhoseRawAnswersClaimMoreStayAtTwentyFiveRows)
 {
     for (const char* machine : {"cga_claims_vga.toml", "mda_claims_ega.toml"}) {
-        const RunResult run = run_vantril({"--machine", fixture(machine), "--keys", "snap F1 snap", "/E"});
+        // A fixed clock: the two runs are compared cell by cell, the clock line included.
+        const RunResult run =
+            run_vantril({"--machine", fixture(machine), "--clock", "1993-06-10 09:00:00", "--keys", "snap F1 snap", "/E"});
         expect_laid_out_for_the_rows_there_are(run, machine, 25);
         // As without /E: the same report, the environment paged on the 25 rows.
-        const RunResult plain = run_vantril({"--machine", fixture(machine), "--keys", "snap F1 snap"});
+        const RunResult plain =
+            run_vantril({"--machine", fixture(machine), "--clock", "1993-06-10 09:00:00", "--keys", "snap F1 snap"});
         ASSERT_EQ(plain.snapshots.size(), run.snapshots.size()) << machine;
         for (std::size_t i = 0; i < run.snapshots.size(); ++i) {
             EXPECT_EQ(run.snapshots[i].chars, plain.snapshots[i].chars) << machine << " screen " << i + 1;
