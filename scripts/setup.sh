@@ -16,6 +16,9 @@ test_packages=(libgtest-dev libgmock-dev googletest tmux)
 test_packages+=(ncurses-term)
 # The peers the report tests check the exports with.
 test_packages+=(ansilove chromium python3-jsonschema)
+# A Linux console font (console-setup's Uni2-VGA16): the pictures' font where no VGA BIOS
+# image is installed, checked against the VGA BIOS's.
+test_packages+=(console-setup-linux)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
 # debootstrap for the clean Debian 12 the package is installed into.
 test_packages+=(dpkg-dev man-db debootstrap)

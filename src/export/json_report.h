@@ -40,7 +40,7 @@ struct ServiceCalls {
 // it, and the answers the program asks for on the spot and only shows (mouse, verify, break),
 // read from the main screen where the program drew them.
 struct JsonRunFacts {
-    std::string machine;  // the --machine value, or "default"
+    std::string machine;  // the machine's name: never a host path
     std::string clock;    // "YYYY-MM-DD HH:MM:SS" as the machine's clock started
     std::vector<std::string> environment;  // code page 437 texts, as the run handed them on
     std::vector<DriveFacts> drives;        // the drives DOS holds, in letter order

@@ -25,7 +25,7 @@ struct ReportInput {
     const SystemInfo* record = nullptr; // for json
     JsonRunFacts facts;                 // for json
     SauceDate date;                     // for ansi-cp437
-    std::string font_image = default_vga_bios_image;  // for png and html
+    std::vector<std::string> font_files = default_font_files();  // for png and html: the first that holds one
 };
 
 struct ReportFailure {

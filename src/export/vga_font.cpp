@@ -1,9 +1,14 @@
 #include "export/vga_font.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "export/psf_font.h"
 
 namespace report {
 namespace {
@@ -12,14 +17,30 @@ namespace {
 constexpr std::array<std::uint8_t, glyph_height> vga_capital_a = {
     0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
 
-}  // namespace
+constexpr std::size_t font_size = 256 * glyph_height;
 
-std::variant<VgaFont, std::string> load_vga_font(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "cannot read the VGA BIOS image " + path + " (Debian package vgabios)";
-    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// Larger than any VGA BIOS image or 8x16 console font: a wrong file of gigabytes is refused
+// unread.
+constexpr std::size_t largest_font_file = 1 << 20;
+
+// The file's bytes, unpacked when it is gzipped (zlib reads a plain file as it is).
+std::variant<std::vector<std::uint8_t>, std::string> read_font_file(const std::string& path) {
+    const std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
+    if (!file) return std::string(std::strerror(errno ? errno : ENOENT));
+    std::vector<std::uint8_t> bytes(largest_font_file + 1);
+    const int read = gzread(file.get(), bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (read < 0) {
+        int code = 0;
+        const char* reason = gzerror(file.get(), &code);
+        return std::string(code == Z_ERRNO ? std::strerror(errno) : reason);
+    }
+    if (static_cast<std::size_t>(read) > largest_font_file) return std::string("larger than any font file");
+    bytes.resize(static_cast<std::size_t>(read));
+    return bytes;
+}
+
+std::variant<VgaFont, std::string> bios_image_font(const std::vector<std::uint8_t>& image) {
     constexpr std::size_t a_offset = 'A' * glyph_height;
-    constexpr std::size_t font_size = 256 * glyph_height;
     auto found = image.begin();
     while ((found = std::search(found, image.end(), vga_capital_a.begin(), vga_capital_a.end())) != image.end()) {
         const auto at = static_cast<std::size_t>(found - image.begin());
@@ -30,7 +51,69 @@ std::variant<VgaFont, std::string> load_vga_font(const std::string& path) {
         }
         ++found;
     }
-    return "the VGA BIOS image " + path + " holds no 8x16 font";
+    return std::string("no 8x16 font in it (accepted: a PSF font, a raw 4096-byte font, a VGA BIOS image)");
+}
+
+// A raw font draws every printable ASCII character; 4096 bytes of anything else (a blank
+// ROM, say) are no font.
+bool every_printable_glyph_drawn(const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t code = '!'; code <= '~'; ++code) {
+        const auto glyph = bytes.begin() + static_cast<std::ptrdiff_t>(code * glyph_height);
+        if (std::all_of(glyph, glyph + glyph_height, [](std::uint8_t row) { return row == 0; })) return false;
+    }
+    return true;
+}
+
+// The font in the file, or why it holds none (without the file's name).
+std::variant<VgaFont, std::string> font_in_file(const std::string& path) {
+    auto read = read_font_file(path);
+    if (const auto* reason = std::get_if<std::string>(&read)) return "cannot be read: " + *reason;
+    const std::vector<std::uint8_t>& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (auto psf = psf_font(bytes)) return std::move(*psf);
+    if (bytes.size() == font_size && every_printable_glyph_drawn(bytes)) {
+        VgaFont font;
+        std::ranges::copy(bytes, font.rows.begin());
+        return font;
+    }
+    return bios_image_font(bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> default_font_files() {
+    std::vector<std::string> files = {
+        default_vga_bios_image,
+        "/usr/share/seabios/vgabios-stdvga.bin",  // Debian's seabios: the same glyphs
+        "/usr/share/qemu/vgabios-stdvga.bin",     // the qemu packages of Fedora, Arch, openSUSE
+    };
+    // kbd's default font is the VGA's with more glyphs; console-setup's Uni2-VGA16 has the
+    // VGA's look but lacks some of code page 437's symbols.
+    for (const char* folder : {"/usr/share/consolefonts/", "/usr/share/kbd/consolefonts/", "/usr/lib/kbd/consolefonts/"}) {
+        for (const char* name : {"default8x16.psfu.gz", "default8x16.psf.gz", "Uni2-VGA16.psf.gz"}) {
+            files.push_back(std::string(folder) + name);
+        }
+    }
+    return files;
+}
+
+std::variant<VgaFont, std::string> load_vga_font(const std::string& path) {
+    auto font = font_in_file(path);
+    if (const auto* reason = std::get_if<std::string>(&font)) return path + ": " + *reason;
+    return font;
+}
+
+std::variant<VgaFont, std::string> find_vga_font(const std::vector<std::string>& files) {
+    std::string tried;
+    for (const std::string& file : files) {
+        auto font = font_in_file(file);
+        if (std::holds_alternative<VgaFont>(font)) return font;
+        // A missing file is the usual case and needs no reason; any other failure does.
+        std::error_code error;
+        const bool there = std::filesystem::exists(file, error);
+        tried += (tried.empty() ? "" : ", ") + file + (there ? " (" + std::get<std::string>(font) + ")" : "");
+    }
+    return "no 8x16 VGA font found (tried " + tried +
+           "; accepted: --font FILE, or Debian's vgabios or console-setup-linux package)";
 }
 
 }  // namespace report

@@ -1,11 +1,14 @@
-// The VGA's 8x16 character generator, read from a VGA BIOS image (Debian's vgabios package
-// ships one), so that pictures show the very glyphs a VGA shows.
+// The VGA's 8x16 character generator, for pictures that show the very glyphs a VGA shows. It
+// is read from a VGA BIOS image where one is installed (Debian's vgabios and seabios, the qemu
+// packages of other distributions); otherwise from a Linux console font of kbd or
+// console-setup, mapped to code page 437.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace report {
 
@@ -22,11 +25,19 @@ struct VgaFont {
     }
 };
 
-// Where the font is read from unless a caller names another image.
+// Debian's VGA BIOS image: the first place the font is looked for.
 inline constexpr const char* default_vga_bios_image = "/usr/share/vgabios/vgabios.bin";
 
-// The 8x16 font of the VGA BIOS image at `path`, found by its glyph for 'A'; an error text
-// when the file cannot be read or holds no such font.
+// Where the font is looked for, in order: VGA BIOS images, then 8x16 console fonts.
+std::vector<std::string> default_font_files();
+
+// The 8x16 font in the file at `path`, gzipped or not: a PSF1 or PSF2 console font of at least
+// 256 glyphs (in code page 437 order through its Unicode table, when it has one), a raw font
+// of 4096 bytes, or a VGA BIOS image (found by its glyph for 'A'). An error text otherwise.
 std::variant<VgaFont, std::string> load_vga_font(const std::string& path = default_vga_bios_image);
+
+// The font of the first of `files` that holds one; else an error text that names each file
+// tried and why it could not be used.
+std::variant<VgaFont, std::string> find_vga_font(const std::vector<std::string>& files = default_font_files());
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "capture/capture_run.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_P(DamagedCapture, IsRefusedWithLineAndFieldAndNothingWritten) {
     const CommandResult imported = import(damage.capture, {"--output", profile.string()});
     EXPECT_EQ(imported.exit_code, 65) << imported.err;
     EXPECT_EQ(imported.out, "");
-    EXPECT_NE(imported.err.find(damage.message), std::string::npos) << imported.err;
+    EXPECT_NE(unwrapped_message(imported.err).find(damage.message), std::string::npos) << imported.err;
     EXPECT_TRUE(imported.err.starts_with("vantril: " + (folder_ / "MACHINE.TXT").string())) << imported.err;
     EXPECT_FALSE(fs::exists(profile));
     EXPECT_FALSE(fs::exists(folder_ / "out.toml.vantril-import"));
@@ -111,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedCapture, testing::ValuesIn(damages()),
 TEST_F(CaptureImport, UnreadableCaptureAndOutputWithoutImportAreRefused) {
     const CommandResult missing = run_command({VANTRIL_BINARY, "--import", (folder_ / "NONE.TXT").string()});
     EXPECT_EQ(missing.exit_code, 66);
-    EXPECT_NE(missing.err.find("NONE.TXT: cannot be read"), std::string::npos) << missing.err;
+    EXPECT_NE(unwrapped_message(missing.err).find("NONE.TXT: cannot be read"), std::string::npos) << missing.err;
     const CommandResult lone_output = run_command({VANTRIL_BINARY, "--output", (folder_ / "x.toml").string()});
     EXPECT_EQ(lone_output.exit_code, 64);
-    EXPECT_NE(lone_output.err.find("--output is used with --report or --import"), std::string::npos) << lone_output.err;
+    EXPECT_NE(unwrapped_message(lone_output.err).find("--output only goes with --report or --import"), std::string::npos) << lone_output.err;
 }
 
 }  // namespace

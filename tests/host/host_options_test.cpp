@@ -33,8 +33,8 @@ TEST(HostOptions, NoArgumentsMeanTheBuiltInMachineLiveWithTextSnapshots) {
 
 TEST(HostOptions, ValueFollowsAsNextArgumentOrAfterEquals) {
     for (const auto& arguments : std::vector<std::vector<std::string_view>>{
-             {"--machine", "at.toml", "--screen-format", "cells", "--clock", "1994-02-28 23:59:58"},
-             {"--machine=at.toml", "--screen-format=cells", "--clock=1994-02-28 23:59:58"}}) {
+             {"--headless", "--machine", "at.toml", "--screen-format", "cells", "--clock", "1994-02-28 23:59:58"},
+             {"--headless", "--machine=at.toml", "--screen-format=cells", "--clock=1994-02-28 23:59:58"}}) {
         const HostOptions options = parse_ok(arguments);
         EXPECT_EQ(options.machine, "at.toml");
         EXPECT_EQ(options.screen_format, ScreenFormat::cells);
@@ -114,6 +114,71 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--report-calls"}, "--report-calls only goes with --report json (accepted: --report json --report-calls)"},
         UsageCase{{"--report", "html", "--report-calls"}, "--report-calls only goes with --report json"},
         UsageCase{{"--report-calls=yes", "--report", "json"}, "--report-calls takes no value"}));
+
+// One rule for every option: each acts in some runs (live, --headless or --explain, --report,
+// --import, --list-machines), and one given where it would do nothing is refused.
+struct Combination {
+    std::vector<std::string_view> arguments;
+    std::string_view refusal;  // empty: accepted
+};
+
+TEST(HostOptions, OptionCombinationsTakeEffectOrAreRefused) {
+    const std::vector<Combination> combinations = {
+        // Accepted: every option where it acts.
+        {{"--machine", "at", "--keys", "F1", "--clock", "1993-06-10 09:00:00", "--no-blink", "--trace", "t"}, ""},
+        {{"--headless", "--keys", "F1", "--screen-format", "cells", "--env", "A=1", "--redact"}, ""},
+        {{"--explain", "8", "--keys", "F2", "--screen-format", "cells"}, ""},
+        {{"--explain", "8", "--headless"}, ""},
+        {{"--report", "json", "--report-calls", "--report-screens", "main", "-o", "r", "--host-env", "--show-secrets"},
+         ""},
+        {{"--import", "c.txt", "-o", "p.toml"}, ""},
+        {{"--list-machines"}, ""},
+        {{"--help", "--report", "png", "--import", "x"}, ""},
+        {{"-V", "--no-blink", "--headless"}, ""},
+        // Two options that each choose what vantril does.
+        {{"--report", "text", "--headless"}, "--report and --headless do not go together (accepted: one of them)"},
+        {{"--explain", "3", "--report", "text"}, "--explain and --report do not go together"},
+        {{"--import", "c.txt", "--report", "json"}, "--import and --report do not go together"},
+        {{"--list-machines", "--import", "c.txt"}, "--list-machines and --import do not go together"},
+        // An option that needs another, or a value of another.
+        {{"--show-secrets"}, "--show-secrets only goes with --host-env (accepted: --host-env --show-secrets)"},
+        {{"--report", "png", "--report-calls"}, "--report-calls only goes with --report json"},
+        // An option without the run it acts in.
+        {{"--report-screens", "main"},
+         "--report-screens only goes with --report (accepted: --report FORMAT --report-screens LIST)"},
+        {{"-o", "x"}, "--output only goes with --report or --import (accepted: --report FORMAT --output FILE, "
+                      "--import CAPTURE --output FILE)"},
+        {{"--screen-format", "cells"}, "--screen-format only goes with --headless or --explain"},
+        {{"--report", "text", "--keys", "F1"},
+         "--keys does nothing with --report (accepted: --keys in a live run, or with --headless or --explain)"},
+        {{"--report", "text", "--screen-format", "ansi"}, "--screen-format does nothing with --report"},
+        {{"--headless", "--no-blink"}, "--no-blink does nothing with --headless (accepted: --no-blink in a live run)"},
+        {{"--import", "c.txt", "--machine", "at"},
+         "--machine does nothing with --import (accepted: --machine in a live run, or with --headless, --report "
+         "or --explain)"},
+        {{"--import", "c.txt", "--redact"}, "--redact does nothing with --import"},
+        {{"--list-machines", "--machine", "at"}, "--machine does nothing with --list-machines"},
+        {{"--list-machines", "--clock", "1993-06-10 09:00:00"}, "--clock does nothing with --list-machines"},
+    };
+    for (const Combination& combination : combinations) {
+        std::string words;
+        for (std::string_view word : combination.arguments) words.append(" ").append(word);
+        const auto parsed = parse(combination.arguments);
+        if (combination.refusal.empty()) {
+            EXPECT_TRUE(std::holds_alternative<HostOptions>(parsed)) << words << ": " << std::get<UsageError>(parsed).reason;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << words;
+            EXPECT_NE(std::get<UsageError>(parsed).reason.find(combination.refusal), std::string::npos)
+                << words << ": " << std::get<UsageError>(parsed).reason;
+        }
+    }
+}
+
+TEST(HostOptions, ExplainIsAHeadlessRunWithoutAskingForOne) {
+    const HostOptions options = parse_ok({"--explain", "12"});
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.explain_row, 12);
+}
 
 TEST(HostOptions, ShortHelpAndVersionAreTheHostsBeforeALoneDoubleDash) {
     const HostOptions options = parse_ok({"-h", "/S", "-V", "--", "-h"});

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "support/message_text.h"
 #include "host/profile/profile_loader.h"
 #include "host/profile/profile_prescan.h"
 
@@ -91,15 +92,15 @@ TEST(ProfileWithinBounds, DotsInTextsCommentsAndNumbersDoNotCount) {
         << std::get<host::ProfileProblems>(loaded).back().message();
 }
 
-// The whole process, from the failing input: it exits with 65 and one message line.
+// The whole process, from the failing input: it exits with 65 and one message.
 TEST(ProfileBeyondBoundsRun, DeepKeyEndsWithExitCode65NotACrash) {
     const fs::path file = fs::temp_directory_path() / ("vantril-deep-" + std::to_string(::getpid()) + ".toml");
     std::ofstream(file) << repeated("k", 50000, ".") << " = 1\n";
     const ChildResult run = run_vantril_binary({"--headless", "--machine", file.string()});
     fs::remove(file);
     EXPECT_EQ(run.exit_code, 65) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_NE(run.err.find(":1: field 'k.k.k."), std::string::npos) << run.err;
+    EXPECT_EQ(message_count(run.err), 1u) << run.err;
+    EXPECT_NE(unwrapped_message(run.err).find(":1: field 'k.k.k."), std::string::npos) << run.err;
 }
 
 // Image paths that are not regular files are named for what they are, with the field's own
@@ -170,19 +171,20 @@ TEST_F(ImageFileKinds, AProfileThatIsNoRegularFileIsRefusedUnopened) {
 }
 
 // Words from outside with line ends in them (a quoted key, an image path, an --env value) stay
-// on the one line of their message.
+// within their one message.
 TEST(MessagesFromOutside, LineEndsAndControlsAreEscapedOneMessageOneLine) {
     const ChildResult profile = run_vantril_binary({"--headless", "--machine", (fixtures / "line_feeds.toml").string()});
     EXPECT_EQ(profile.exit_code, 65);
-    EXPECT_EQ(std::count(profile.err.begin(), profile.err.end(), '\n'), 2) << profile.err;
-    EXPECT_NE(profile.err.find("field 'two\\x0Alines'"), std::string::npos) << profile.err;
-    EXPECT_NE(profile.err.find("no\\x0Asuch\\x0Drom.bin does not exist"), std::string::npos) << profile.err;
+    EXPECT_EQ(message_count(profile.err), 2u) << profile.err;
+    EXPECT_NE(unwrapped_message(profile.err).find("field 'two\\x0Alines'"), std::string::npos) << profile.err;
+    EXPECT_NE(unwrapped_message(profile.err).find("no\\x0Asuch\\x0Drom.bin does not exist"), std::string::npos)
+        << profile.err;
     EXPECT_EQ(profile.err.find('\r'), std::string::npos);
 
     const ChildResult env = run_vantril_binary({"--headless", "--env", "NO\nEQUALS\tSIGN"});
     EXPECT_EQ(env.exit_code, 64);
-    EXPECT_EQ(std::count(env.err.begin(), env.err.end(), '\n'), 1) << env.err;
-    EXPECT_NE(env.err.find("NO\\x0AEQUALS\\x09SIGN"), std::string::npos) << env.err;
+    EXPECT_EQ(message_count(env.err), 1u) << env.err;
+    EXPECT_NE(unwrapped_message(env.err).find("NO\\x0AEQUALS\\x09SIGN"), std::string::npos) << env.err;
 }
 
 }  // namespace

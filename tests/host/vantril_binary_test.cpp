@@ -1,19 +1,39 @@
 // The host's command line as a user meets it: the built vantril binary, whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "child_process.h"
 #include "host/cli/exit_codes.h"
+#include "support/message_text.h"
 
 namespace {
 
 const std::string fixtures = std::string(VANTRIL_SOURCE_DIR) + "/tests/fixtures/";
 
-bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+// Columns on a terminal: every UTF-8 character counts one.
+std::size_t columns(std::string_view line) {
+    return static_cast<std::size_t>(std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// One message: "vantril: " and the text, wrapped to 80 columns with its further lines indented.
+bool one_message(const std::string& text) {
+    if (!text.starts_with("vantril: ") || !text.ends_with("\n")) return false;
+    std::istringstream lines(text);
+    bool first = true;
+    for (std::string line; std::getline(lines, line); first = false) {
+        if (columns(line) > 80 || (!first && !line.starts_with("         "))) return false;
+    }
+    return true;
+}
 
 TEST(VantrilBinary, ListMachinesShowsTheBuiltInMachineFirst) {
     const ChildResult result = run_vantril_binary({"--list-machines"});
@@ -26,7 +46,7 @@ TEST(VantrilBinary, UnknownHostOptionIsAUsageError) {
     const ChildResult result = run_vantril_binary({"--frobnicate", "/S"});
     EXPECT_EQ(result.exit_code, host::exit_usage);
     EXPECT_TRUE(result.err.starts_with("vantril: unknown host option '--frobnicate' (accepted: --machine")) << result.err;
-    EXPECT_TRUE(one_line(result.err)) << result.err;
+    EXPECT_TRUE(one_message(result.err)) << result.err;
     EXPECT_TRUE(result.out.empty());
 }
 
@@ -34,13 +54,13 @@ TEST(VantrilBinary, BadKeyTokenIsAUsageErrorNamingIt) {
     const ChildResult result = run_vantril_binary({"--headless", "--keys", "F1 Alt-X"});
     EXPECT_EQ(result.exit_code, host::exit_usage);
     EXPECT_NE(result.err.find("'Alt-X'"), std::string::npos) << result.err;
-    EXPECT_TRUE(one_line(result.err)) << result.err;
+    EXPECT_TRUE(one_message(result.err)) << result.err;
 }
 
 TEST(VantrilBinary, UnknownMachineNameIsAUsageErrorListingTheNames) {
     const ChildResult result = run_vantril_binary({"--machine", "no_such_machine"});
     EXPECT_EQ(result.exit_code, host::exit_usage);
-    EXPECT_NE(result.err.find("no machine named 'no_such_machine' (accepted: a profile file, or one of: default"),
+    EXPECT_NE(unwrapped_message(result.err).find("no machine named 'no_such_machine' (accepted: a profile file, or one of: default"),
               std::string::npos)
         << result.err;
 }
@@ -58,7 +78,7 @@ TEST_P(VantrilBinaryRefusesProfile, BeforeAnythingRunsWithStatus65) {
     EXPECT_EQ(result.exit_code, host::exit_bad_profile);
     EXPECT_TRUE(result.out.empty()) << "nothing ran, so nothing was printed: " << result.out;
     EXPECT_TRUE(result.err.starts_with("vantril: " + file + ":")) << result.err;
-    EXPECT_NE(result.err.find(GetParam().expected_in_error), std::string::npos) << result.err;
+    EXPECT_NE(unwrapped_message(result.err).find(GetParam().expected_in_error), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +99,137 @@ TEST(VantrilBinary, HelpAndVersionLongAndShort) {
         EXPECT_EQ(version.exit_code, 0);
         EXPECT_TRUE(version.out.starts_with("vantril ")) << version.out;
     }
+}
+
+// Every message the host writes fits 80 columns: usage errors (with the longest lists of what
+// is accepted), refused profiles, failures to write, and what --help and --list-machines show.
+TEST(VantrilBinary, EveryHostMessageFitsEightyColumns) {
+    const std::string nowhere = "/nonexistent-folder/with-a-long-name/report.txt";
+    const std::vector<std::vector<std::string>> invocations = {
+        {"--frobnicate"},
+        {"--lsit-machines"},
+        {"--headless", "--keys", "F1 Alt-X"},
+        {"--clock", "1993-02-30 10:00:00"},
+        {"--machine", "no_such_machine_with_a_long_name"},
+        {"--report-screens", "windows", "--report", "text"},
+        {"--report", "pdf"},
+        {"--report", "text", "--keys", "F1"},
+        {"--import", "capture.txt", "--machine", "ibm_at_5170"},
+        {"-o", "x"},
+        {"--env", "NOEQUALS"},
+        {"--explain", "77"},
+        {"--headless", "--machine", fixtures + "unknown_field.toml"},
+        {"--headless", "--machine", fixtures + "out_of_range.toml"},
+        {"--headless", "--machine", fixtures + "missing_rom_image.toml"},
+        {"--import", nowhere},
+        {"--report", "text", "-o", nowhere},
+        {"--headless", "--trace", nowhere},
+    };
+    for (const auto& arguments : invocations) {
+        const ChildResult result = run_vantril_binary(arguments);
+        EXPECT_NE(result.exit_code, 0) << arguments[0];
+        EXPECT_TRUE(one_message(result.err)) << result.err;
+    }
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"--list-machines"}, {"-V"}}) {
+        const ChildResult result = run_vantril_binary(arguments);
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(columns(line), 80u) << line;
+    }
+}
+
+// The note on a terminal that cannot draw (TERM=dumb), seen on a terminal of its own.
+TEST(VantrilBinary, TheDumbTerminalNoteFitsEightyColumns) {
+    const std::string command = "TERM=dumb script -qec " + std::string(VANTRIL_BINARY) + " /dev/null </dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) shown += static_cast<char>(c);
+    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0);
+    std::erase(shown, '\r');
+    const std::size_t note = shown.find("vantril: ");
+    ASSERT_NE(note, std::string::npos) << shown;
+    const std::string line = shown.substr(note, shown.find('\n', note) + 1 - note);
+    EXPECT_TRUE(one_message(line)) << shown;
+    EXPECT_NE(line.find("cannot place the cursor; plain text instead"), std::string::npos) << "one line:\n" << shown;
+}
+
+// The JSON report names the machine as --list-machines does, however it was typed, and a
+// profile file by its own name, never by the host path it was read from.
+TEST(VantrilBinary, TheJsonReportNamesTheMachineAsTheListingDoes) {
+    const std::string profiles = std::string(VANTRIL_SOURCE_DIR) + "/profiles/";
+    for (const auto& [machine, name] : std::vector<std::pair<std::string, std::string>>{
+             {"IBM_AT_5170", "ibm_at_5170"},
+             {"ibm_at_5170.toml", "ibm_at_5170"},
+             {profiles + "ibm_at_5170.toml", "ibm_at_5170"},
+             {fixtures + "at_286_no_xms.toml", "at_286_no_xms"}}) {
+        const ChildResult result = run_vantril_binary({"--report", "json", "--redact", "--machine", machine});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_NE(result.out.find("\"machine\": \"" + name + "\","), std::string::npos) << machine;
+        EXPECT_EQ(result.out.find(VANTRIL_SOURCE_DIR), std::string::npos) << machine;
+    }
+}
+
+// --import CAPTURE --save NAME keeps the profile in the user's own folder of machines, which
+// --list-machines and --machine then know.
+class SavedMachine : public testing::Test {
+protected:
+    SavedMachine() {
+        std::filesystem::create_directories(root_);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    }
+    ~SavedMachine() override {
+        ::unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(root_);
+    }
+    static ChildResult save(const std::vector<std::string>& more) {
+        std::vector<std::string> arguments = {"--import", fixtures + "captures/DOSBOX.TXT"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return run_vantril_binary(arguments);
+    }
+    const std::filesystem::path root_ =
+        std::filesystem::temp_directory_path() / ("vantril-saved-" + std::to_string(::getpid()));
+    const std::filesystem::path folder_ = root_ / "data" / "vantril" / "profiles";
+};
+
+TEST_F(SavedMachine, JoinsTheListAndRunsByName) {
+    const ChildResult saved = save({"--save", "dosbox_pc"});
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    EXPECT_TRUE(saved.out.empty()) << saved.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "dosbox_pc.toml"));
+    for (const auto& made : {root_ / "data", root_ / "data" / "vantril", folder_}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << made;
+    }
+
+    const ChildResult listed = run_vantril_binary({"--list-machines"});
+    EXPECT_NE(listed.out.find("\ndosbox_pc "), std::string::npos) << listed.out;
+    EXPECT_NE(unwrapped_message(listed.out).find("(your own)"), std::string::npos) << listed.out;
+
+    const ChildResult report = run_vantril_binary({"--report", "json", "--machine", "DOSBOX_PC"});
+    EXPECT_EQ(report.exit_code, 0) << report.err;
+    EXPECT_NE(report.out.find("\"machine\": \"dosbox_pc\","), std::string::npos);
+}
+
+TEST_F(SavedMachine, NeverReplacesUnlessAskedAndRefusesShippedNames) {
+    ASSERT_EQ(save({"--save", "mine"}).exit_code, 0);
+    std::filesystem::last_write_time(folder_ / "mine.toml", std::filesystem::file_time_type());
+    const ChildResult again = save({"--save", "mine"});
+    EXPECT_EQ(again.exit_code, host::exit_usage);
+    EXPECT_NE(unwrapped_message(again.err).find("you have a machine named 'mine' already"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(std::filesystem::last_write_time(folder_ / "mine.toml"), std::filesystem::file_time_type());
+    EXPECT_EQ(save({"--save", "mine", "--replace"}).exit_code, 0);
+    EXPECT_NE(std::filesystem::last_write_time(folder_ / "mine.toml"), std::filesystem::file_time_type());
+
+    for (const auto& refused : std::vector<std::vector<std::string>>{
+             {"--save", "ibm_at_5170"}, {"--save", "../x"}, {"--save", "x", "-o", "x.toml"}}) {
+        const ChildResult result = save(refused);
+        EXPECT_EQ(result.exit_code, host::exit_usage) << refused[1];
+        EXPECT_TRUE(one_message(result.err)) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "ibm_at_5170.toml"));
+    EXPECT_EQ(run_vantril_binary({"--replace"}).exit_code, host::exit_usage);
 }
 
 TEST(VantrilBinary, ListMachinesFitsEightyColumns) {

@@ -9,6 +9,7 @@
 
 #include "explain_run.h"
 #include "vantril_run.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -228,10 +229,10 @@ TEST(Explain, RowOutsideTheScreenIsRefused)
 {
     const RunResult bad = run_vantril({"--explain", "x"});
     EXPECT_EQ(bad.exit_code, 64);
-    EXPECT_NE(bad.err.find("accepted: 0 to 49"), std::string::npos) << bad.err;
+    EXPECT_NE(unwrapped_message(bad.err).find("accepted: 0 to 49"), std::string::npos) << bad.err;
     const RunResult off_screen = run_vantril({"--explain", "30"});
     EXPECT_EQ(off_screen.exit_code, 64);
-    EXPECT_NE(off_screen.err.find("25-row screen"), std::string::npos) << off_screen.err;
+    EXPECT_NE(unwrapped_message(off_screen.err).find("25-row screen"), std::string::npos) << off_screen.err;
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST(MachineLibrary, EveryShippedProfileIsTouredAndFixed)
 
 TEST(MachineLibrary, ListMachinesNamesEveryProfileWithItsDescription)
 {
-    const RunResult run = run_vantril({"--list-machines"});
+    const RunResult run = run_vantril_alone({"--list-machines"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // One entry a machine: a description too long for 80 columns goes on below its name.
     std::vector<std::string> lines;

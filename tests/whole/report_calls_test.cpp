@@ -34,7 +34,7 @@ CalledReport report_with_calls(const std::vector<std::string>& machine_args)
     const std::string trace = ::testing::TempDir() + "vantril_report_calls_" + std::to_string(::getpid()) + ".jsonl";
     std::vector<std::string> args = machine_args;
     args.insert(args.end(), {"--clock", "1993-06-10 09:00:00", "--report", "json", "--report-calls", "--trace", trace});
-    const RunResult run = run_vantril(args);
+    const RunResult run = run_vantril_alone(args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     CalledReport report;
     report.document = json::parse(run.out, nullptr, false);

@@ -16,6 +16,7 @@
 #include "host/explain/service_log.h"
 #include "support/test_machine.h"
 #include "vantril_run.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(Trace, UnwritableTraceFileIsRefusedBeforeTheProgramRuns)
 {
     const RunResult run = run_vantril({"--trace", "/nonexistent-dir/trace.jsonl"});
     EXPECT_EQ(run.exit_code, 64);
-    EXPECT_NE(run.err.find("--trace: cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(unwrapped_message(run.err).find("--trace: cannot write"), std::string::npos) << run.err;
     EXPECT_TRUE(run.snapshots.empty());
 }
 

@@ -100,7 +100,14 @@ std::string Snapshot::text(int r, int col, int length) const
 
 RunResult run_vantril(const std::vector<std::string>& args)
 {
-    std::vector<std::string> words = {VANTRIL_BINARY, "--headless", "--screen-format", "cells"};
+    std::vector<std::string> words = {"--headless", "--screen-format", "cells"};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_vantril_alone(words);
+}
+
+RunResult run_vantril_alone(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {VANTRIL_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)

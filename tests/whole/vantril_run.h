@@ -33,6 +33,9 @@ struct RunResult {
 // `args` follow the binary name; `--headless --screen-format cells` are added in front.
 RunResult run_vantril(const std::vector<std::string>& args);
 
+// `args` alone follow the binary name: for runs that show no screen (--list-machines).
+RunResult run_vantril_alone(const std::vector<std::string>& args);
+
 // A fixture profile of tests/fixtures/.
 std::string fixture(const std::string& name);
 

@@ -15,11 +15,25 @@ namespace {
 
 using Apply = std::optional<std::string> (*)(HostOptions&, std::string_view value);
 
+// What a command line asks vantril to do. Each option acts in some of these runs, and a few
+// options choose one; an option given where it would do nothing is refused, never ignored.
+enum Run : unsigned { in_live = 1, in_headless = 2, in_report = 4, in_import = 8, in_listing = 16 };
+constexpr unsigned program_runs = in_live | in_headless | in_report;
+constexpr unsigned every_run = program_runs | in_import | in_listing;
+
+struct OptionRule {
+    unsigned acts_in;                  // the runs (Run bits) in which the option takes effect
+    unsigned chooses = 0;              // the run the option asks for, if it is one that chooses
+    std::string_view needs = {};       // another option it only goes with: "host-env", or "report=json"
+    std::string_view conflicts = {};   // another option it cannot go with
+};
+
 struct OptionSpec {
     OptionHelp told;
     std::string_view value_needed;  // empty for an option that takes no value
     bool repeatable;
     Apply apply;
+    OptionRule rule;
     std::string_view name() const { return told.name; }
 };
 
@@ -89,6 +103,18 @@ std::optional<std::string> apply_import(HostOptions& options, std::string_view v
     return std::nullopt;
 }
 
+std::optional<std::string> apply_save(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--save needs a value: a name for the machine";
+    options.save_as = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_font(HostOptions& options, std::string_view value) {
+    if (value.empty()) return "--font needs a value: a font file";
+    options.font = std::string(value);
+    return std::nullopt;
+}
+
 std::optional<std::string> apply_output(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--output needs a value: a file name";
     options.output = std::string(value);
@@ -140,6 +166,7 @@ std::optional<std::string> apply_explain(HostOptions& options, std::string_view 
     if (!digits || row > last_explainable_row)
         return "--explain: " + quoted(value) + " is not a screen row (accepted: 0 to 49)";
     options.explain_row = row;
+    options.headless = true;  // explaining a row is a headless run: it has no other meaning
     return std::nullopt;
 }
 
@@ -152,62 +179,70 @@ std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
 constexpr std::array option_specs{
     OptionSpec{{"machine", "", "FILE|NAME",
                 "The machine: a profile file, or the name of a shipped machine (default: the built-in one)."},
-               "a profile file or the name of a shipped machine", false, apply_machine},
-    OptionSpec{{"list-machines", "", "", "List the shipped machines and exit."}, "", true,
-               set_flag<&HostOptions::list_machines>},
+               "a profile file or the name of a shipped machine", false, apply_machine, {program_runs}},
+    OptionSpec{{"list-machines", "", "", "List the built-in, the shipped and your own machines, and exit."}, "", true,
+               set_flag<&HostOptions::list_machines>, {in_listing, in_listing}},
     OptionSpec{{"headless", "", "", "No terminal: keys come from --keys, screens go to standard output."}, "",
-               true, set_flag<&HostOptions::headless>},
+               true, set_flag<&HostOptions::headless>, {in_headless, in_headless}},
     OptionSpec{{"keys", "", "SCRIPT", "Keys to type first, e.g. \"F3 PgDn Esc +5s snap Enter\"."},
-               "a key script", false, apply_keys},
+               "a key script", false, apply_keys, {in_live | in_headless}},
     OptionSpec{{"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "Start the machine's clock there."}, date_time_accepted,
-               false, apply_clock},
+               false, apply_clock, {program_runs}},
     OptionSpec{{"screen-format", "", "text|cells|ansi", "The form of the snapshots (default: text)."},
-               "text, cells or ansi", false, apply_screen_format},
+               "text, cells or ansi", false, apply_screen_format, {in_headless}},
     OptionSpec{{"no-blink", "", "", "Show blinking text steady (so does NO_COLOR)."}, "", true,
-               set_flag<&HostOptions::no_blink>},
+               set_flag<&HostOptions::no_blink>, {in_live}},
 
     // The machine's environment: its own unless the user asks for the host's.
     OptionSpec{{"env", "", "NAME=VALUE",
                 "Set an environment string as DOS's SET does; NAME= removes one (repeatable)."},
-               "NAME=VALUE", true, apply_env},
+               "NAME=VALUE", true, apply_env, {program_runs}},
     OptionSpec{{"host-env", "", "",
                 "Give the machine the host's environment, secret-looking values masked."},
-               "", true, set_flag<&HostOptions::host_environment>},
+               "", true, set_flag<&HostOptions::host_environment>, {program_runs}},
     OptionSpec{{"show-secrets", "", "", "With --host-env: show secret-looking values too."}, "", true,
-               set_flag<&HostOptions::show_secrets>},
+               set_flag<&HostOptions::show_secrets>, {program_runs, 0, "host-env"}},
 
-    OptionSpec{{"help", "h", "", "Show this text and exit."}, "", true, set_flag<&HostOptions::help>},
-    OptionSpec{{"version", "V", "", "Show the version and exit."}, "", true, set_flag<&HostOptions::version>},
+    OptionSpec{{"help", "h", "", "Show this text and exit."}, "", true, set_flag<&HostOptions::help>, {every_run}},
+    OptionSpec{{"version", "V", "", "Show the version and exit."}, "", true, set_flag<&HostOptions::version>, {every_run}},
 
     // The one-step report.
     OptionSpec{{"report", "", "FORMAT",
                 "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json."},
-               report::report_formats_accepted, false, apply_report},
+               report::report_formats_accepted, false, apply_report, {in_report, in_report}},
     OptionSpec{{"output", "", "FILE",
                 "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE)."},
-               "a file name", false, apply_output},
+               "a file name", false, apply_output, {in_report | in_import}},
     OptionSpec{{"report-screens", "", "LIST",
                 "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated)."},
-               report_screens_accepted, false, apply_report_screens},
+               report_screens_accepted, false, apply_report_screens, {in_report}},
+    OptionSpec{{"font", "", "FILE",
+                "The pictures' 8x16 font: a PSF console font (gzipped or not) or a raw 4096-byte font."},
+               "a font file", false, apply_font, {in_report, 0, "report=png|html"}},
     OptionSpec{{"redact", "", "", "Mask the values of all environment strings in the report."}, "", true,
-               set_flag<&HostOptions::redact>},
+               set_flag<&HostOptions::redact>, {program_runs}},
 
     // The service trace and the explain view.
     OptionSpec{{"trace", "", "FILE", "Write every machine service the program used to FILE, one JSON line each."},
-               "the file to write the service trace to", false, apply_trace},
+               "the file to write the service trace to", false, apply_trace, {program_runs}},
     OptionSpec{{"explain", "", "ROW",
                 "Headless: print where the figures on row ROW (0-based) of the main report come from."},
-               "a screen row, 0 to 49", false, apply_explain},
+               "a screen row, 0 to 49", false, apply_explain, {in_headless, in_headless}},
 
     // The calls behind the JSON report's values.
     OptionSpec{{"report-calls", "", "",
                 "With --report json: add the trace and, for each value, the trace records behind it."},
-               "", true, set_flag<&HostOptions::report_calls>},
+               "", true, set_flag<&HostOptions::report_calls>, {in_report, 0, "report=json"}},
 
     // Import of a capture (instead of a run).
     OptionSpec{{"import", "", "CAPTURE",
                 "Make a machine profile of a capture file that VCAPTURE wrote on a PC (docs/capture.md), and exit."},
-               "a capture file written by VCAPTURE", false, apply_import},
+               "a capture file written by VCAPTURE", false, apply_import, {in_import, in_import}},
+    OptionSpec{{"save", "", "NAME",
+                "With --import: keep the profile as NAME among your own machines, for --machine NAME."},
+               "a name for the machine", false, apply_save, {in_import, 0, "import", "output"}},
+    OptionSpec{{"replace", "", "", "With --save: replace your own machine of that name."}, "", true,
+               set_flag<&HostOptions::replace_saved>, {in_import, 0, "save"}},
 };
 
 std::string accepted_option_names() {
@@ -229,11 +264,127 @@ UsageError unknown_option(std::string_view option) {
                       "; program arguments may follow a lone --)"};
 }
 
+struct GivenOption {
+    const OptionSpec* spec;
+    std::string_view value;
+};
+
+// "--report FORMAT": an option as the user would write it, with its value's placeholder.
+std::string written(const OptionSpec& spec, std::string_view value = {}) {
+    std::string text = joined("--", spec.name());
+    if (!value.empty()) return text.append(" ").append(value);
+    if (!spec.told.value.empty()) text.append(" ").append(spec.told.value);
+    return text;
+}
+
+std::string comma_separated(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+// "A", "A or B", "A, B or C".
+std::string alternatives(const std::vector<std::string>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    return text;
+}
+
+std::optional<UsageError> unmet_need(const GivenOption& option, std::span<const GivenOption> given) {
+    const std::string_view needs = option.spec->rule.needs;
+    if (needs.empty()) return std::nullopt;
+    const std::size_t equals = needs.find('=');
+    const std::string_view name = needs.substr(0, equals);
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : needs.substr(equals + 1);
+    // "png|html": any of these values.
+    const auto one_of = [&](std::string_view given_value) {
+        for (std::size_t start = 0; start <= value.size();) {
+            const std::size_t bar = std::min(value.find('|', start), value.size());
+            if (value.substr(start, bar - start) == given_value) return true;
+            start = bar + 1;
+        }
+        return false;
+    };
+    const bool met = std::ranges::any_of(given, [&](const GivenOption& other) {
+        return other.spec->name() == name && (value.empty() || one_of(other.value));
+    });
+    if (met) return std::nullopt;
+    std::string values(value);
+    for (std::size_t bar; (bar = values.find('|')) != std::string::npos;) values.replace(bar, 1, " or ");
+    const std::string other = value.empty() ? joined("--", name) : joined("--", name) + " " + values;
+    return UsageError{written(*option.spec) + " only goes with " + other + " (accepted: " + other + " " +
+                      written(*option.spec) + ")"};
+}
+
+std::optional<UsageError> conflict(const GivenOption& option, std::span<const GivenOption> given) {
+    const std::string_view conflicts = option.spec->rule.conflicts;
+    if (conflicts.empty() || std::ranges::none_of(given, [&](const GivenOption& other) {
+            return other.spec->name() == conflicts;
+        })) {
+        return std::nullopt;
+    }
+    return UsageError{joined("--", option.spec->name()) + " and " + joined("--", conflicts) +
+                      " do not go together (accepted: one of them)"};
+}
+
+// The options that choose `runs`, and "a live run" for the run nothing needs to choose.
+std::vector<std::string> runs_named(unsigned runs, bool with_values) {
+    std::vector<std::string> names;
+    if (runs & in_live) names.emplace_back("a live run");
+    for (const OptionSpec& spec : option_specs) {
+        if (spec.rule.chooses & runs) names.push_back(with_values ? written(spec) : joined("--", spec.name()));
+    }
+    return names;
+}
+
+std::optional<UsageError> does_nothing(const GivenOption& option, const GivenOption* chooser) {
+    const OptionSpec& spec = *option.spec;
+    const unsigned run = chooser ? chooser->spec->rule.chooses : in_live;
+    if (spec.rule.acts_in & run) return std::nullopt;
+    if (!chooser) {
+        std::vector<std::string> accepted;
+        for (const std::string& other : runs_named(spec.rule.acts_in, true)) accepted.push_back(other + " " + written(spec));
+        return UsageError{joined("--", spec.name()) + " only goes with " +
+                          alternatives(runs_named(spec.rule.acts_in, false)) + " (accepted: " +
+                          comma_separated(accepted) + ")"};
+    }
+    std::string where = alternatives(runs_named(spec.rule.acts_in & ~in_live, false));
+    if (spec.rule.acts_in & in_live) where = "in a live run" + (where.empty() ? "" : ", or with " + where);
+    else where = "with " + where;
+    return UsageError{joined("--", spec.name()) + " does nothing with --" + std::string(chooser->spec->name()) +
+                      " (accepted: --" + std::string(spec.name()) + " " + where + ")"};
+}
+
+// One rule for every option, from the option table: what it needs, what it cannot go with,
+// and in which runs it acts. --help and --version win over everything, as in other tools.
+std::optional<UsageError> refused_combination(const HostOptions& options, std::span<const GivenOption> given) {
+    if (options.help || options.version) return std::nullopt;
+    for (const GivenOption& option : given) {
+        if (auto error = unmet_need(option, given)) return error;
+        if (auto error = conflict(option, given)) return error;
+    }
+    const GivenOption* chooser = nullptr;
+    for (const GivenOption& option : given) {
+        if (!option.spec->rule.chooses) continue;
+        if (chooser && chooser->spec->rule.chooses != option.spec->rule.chooses) {
+            return UsageError{joined("--", chooser->spec->name()) + " and " + joined("--", option.spec->name()) +
+                              " do not go together (accepted: one of them)"};
+        }
+        if (!chooser) chooser = &option;
+    }
+    for (const GivenOption& option : given) {
+        if (auto error = does_nothing(option, chooser)) return error;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::string_view> arguments) {
     HostOptions options;
-    std::vector<std::string_view> already_given;
+    std::vector<GivenOption> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         // -o is the one short option: the usual spelling of --output.
         const std::string_view argument = arguments[i] == "-o" ? std::string_view("--output") : arguments[i];
@@ -257,10 +408,9 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
         const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
         const auto spec = std::ranges::find_if(option_specs, [&](const OptionSpec& s) { return s.name() == name; });
         if (spec == option_specs.end()) return unknown_option(argument.substr(0, equals));
-        if (!spec->repeatable && std::ranges::find(already_given, name) != already_given.end()) {
+        if (!spec->repeatable && std::ranges::any_of(given, [&](const GivenOption& g) { return g.spec == &*spec; })) {
             return UsageError{joined("--", name) + " given twice (accepted: once)"};
         }
-        already_given.push_back(name);
 
         std::string_view value;
         if (spec->value_needed.empty()) {
@@ -275,13 +425,9 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
             return UsageError{joined("--", name) + " needs a value: " + std::string(spec->value_needed)};
         }
         if (auto error = spec->apply(options, value)) return UsageError{std::move(*error)};
+        given.push_back({&*spec, value});
     }
-    if (options.show_secrets && !options.host_environment) {
-        return UsageError{"--show-secrets only goes with --host-env (accepted: --host-env --show-secrets)"};
-    }
-    if (options.report_calls && options.report_format != report::ReportFormat::json) {
-        return UsageError{"--report-calls only goes with --report json (accepted: --report json --report-calls)"};
-    }
+    if (auto error = refused_combination(options, given)) return std::move(*error);
     return options;
 }
 

@@ -38,6 +38,7 @@ struct HostOptions {
     std::optional<std::string> output;                 // --output/-o: the report's or the imported profile's file
     std::vector<report::ScreenKind> report_screens;    // empty: every screen
     bool redact = false;                               // mask every environment value
+    std::optional<std::string> font;                   // --font: the pictures' font file, instead of a search
 
     // The service trace and the explain view.
     std::optional<std::string> trace_file;       // JSON lines of every service the program used
@@ -48,6 +49,8 @@ struct HostOptions {
 
     // Import of a capture (instead of a run).
     std::optional<std::string> import_capture;   // --import CAPTURE
+    std::optional<std::string> save_as;          // --save NAME: into the user's own machines
+    bool replace_saved = false;                  // --replace: a machine of that name may be replaced
 };
 
 struct UsageError {

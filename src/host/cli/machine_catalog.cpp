@@ -43,6 +43,36 @@ bool same_name(std::string_view a, std::string_view b) {
     });
 }
 
+bool among(const std::vector<std::filesystem::path>& profiles, const std::filesystem::path& file) {
+    return std::ranges::any_of(profiles, [&](const std::filesystem::path& p) {
+        return same_name(p.stem().string(), file.stem().string());
+    });
+}
+
+std::vector<std::filesystem::path> users_profiles(const std::optional<std::filesystem::path>& users) {
+    if (!users) return {};
+    std::vector<std::filesystem::path> profiles = shipped_profiles({*users});
+    std::erase_if(profiles, [](const std::filesystem::path& p) { return same_name(p.stem().string(), builtin_machine_name); });
+    return profiles;
+}
+
+// The profiles --machine finds by name, the first of a name winning: the user's own, then
+// the shipped ones.
+std::vector<std::filesystem::path> catalog_profiles(const std::vector<std::filesystem::path>& directories,
+                                                    const std::optional<std::filesystem::path>& users) {
+    std::vector<std::filesystem::path> profiles = users_profiles(users);
+    for (const std::filesystem::path& file : shipped_profiles(directories)) {
+        if (!among(profiles, file)) profiles.push_back(file);
+    }
+    return profiles;
+}
+
+std::string description_of(const std::filesystem::path& file) {
+    const LoadedProfile loaded = load_profile(file);
+    if (const auto* config = std::get_if<pc::MachineConfig>(&loaded)) return config->description;
+    return "(cannot be used: " + std::get<ProfileProblems>(loaded).front().message() + ")";
+}
+
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedProfile loaded) {
     if (auto* problems = std::get_if<ProfileProblems>(&loaded)) return std::move(*problems);
     return std::move(std::get<pc::MachineConfig>(loaded));
@@ -66,21 +96,39 @@ std::vector<std::filesystem::path> profile_directories() {
     return {VANTRIL_PROFILE_DIR};
 }
 
-std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories) {
+std::optional<std::filesystem::path> user_profile_directory(const char* xdg_data_home, const char* home) {
+    std::filesystem::path data;
+    if (xdg_data_home && xdg_data_home[0] == '/') {
+        data = xdg_data_home;
+    } else if (home && home[0] == '/') {
+        data = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return std::nullopt;
+    }
+    return data / "vantril" / "profiles";
+}
+
+std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories,
+                                          const std::optional<std::filesystem::path>& users) {
     std::vector<MachineListing> machines{
         {std::string(builtin_machine_name), pc::default_machine_config().description + " (built in)"}};
+    const std::vector<std::filesystem::path> own = users_profiles(users);
     for (const std::filesystem::path& file : shipped_profiles(directories)) {
         if (file.stem() == builtin_machine_name) continue;
-        const LoadedProfile loaded = load_profile(file);
-        std::string description;
-        if (const auto* config = std::get_if<pc::MachineConfig>(&loaded)) {
-            description = config->description;
-        } else {
-            description = "(cannot be used: " + std::get<ProfileProblems>(loaded).front().message() + ")";
-        }
+        std::string description = description_of(file);
+        if (among(own, file)) description += " (hidden by your own)";
         machines.push_back({file.stem().string(), std::move(description)});
     }
+    for (const std::filesystem::path& file : own) {
+        machines.push_back({file.stem().string(), description_of(file) + " (your own)"});
+    }
     return machines;
+}
+
+bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories) {
+    return same_name(name, builtin_machine_name) ||
+           std::ranges::any_of(shipped_profiles(directories),
+                               [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
 }
 
 std::string format_machine_listing(const std::vector<MachineListing>& machines) {
@@ -95,7 +143,8 @@ std::string format_machine_listing(const std::vector<MachineListing>& machines) 
 }
 
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
-    const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories) {
+    const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories,
+    const std::optional<std::filesystem::path>& users) {
     if (!machine || same_name(*machine, builtin_machine_name)) return pc::default_machine_config();
     std::error_code error;
     const bool is_path = machine->find('/') != std::string::npos;
@@ -107,15 +156,20 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
         return from_loaded(load_profile(*machine));
     }
 
-    // A shipped machine, by its name or its file name, in any case.
+    // One of the user's own machines or a shipped one, by its name or its file name, in any
+    // case; the run knows it by the name the listing shows.
     std::string_view name = *machine;
     if (name.size() > profile_extension.size() && same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
         name.remove_suffix(profile_extension.size());
     }
-    const auto profiles = shipped_profiles(directories);
-    const auto shipped = std::ranges::find_if(
+    const auto profiles = catalog_profiles(directories, users);
+    const auto found = std::ranges::find_if(
         profiles, [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
-    if (shipped != profiles.end()) return from_loaded(load_profile(*shipped));
+    if (found != profiles.end()) {
+        auto chosen = from_loaded(load_profile(*found));
+        if (auto* config = std::get_if<pc::MachineConfig>(&chosen)) config->name = found->stem().string();
+        return chosen;
+    }
 
     std::vector<std::string> names{std::string(builtin_machine_name)};
     for (const std::filesystem::path& file : profiles) names.push_back(file.stem().string());

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/entry.h"
 #include "driver/system_info.h"
+#include "host/cli/host_message.h"
 #include "host/cli/exit_codes.h"
 #include "host/headless/headless_runner.h"
 #include "host/import/import_command.h"
@@ -16,8 +18,8 @@
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
 #include "host/cli/output_status.h"
-#include "host/cli/printable_text.h"
 #include "host/cli/program_launch.h"
+#include "host/cli/saved_machine.h"
 #include "host/cli/environment_redaction.h"
 #include "host/headless/report_run.h"
 
@@ -26,7 +28,7 @@ extern char** environ;
 namespace {
 
 int refuse_usage(const host::UsageError& error) {
-    std::fprintf(stderr, "vantril: %s\n", host::printable_text(error.reason).c_str());
+    host::print_host_message(error.reason);
     return host::exit_usage;
 }
 
@@ -47,20 +49,21 @@ int main(int argc, char** argv) {
 
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
-    if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
-    if (options.output && !options.report_format) {
-        return refuse_usage({"--output is used with --report or --import (accepted: --report FORMAT --output FILE, "
-                             "--import CAPTURE --output FILE)"});
-    }
     const auto directories = host::profile_directories();
+    const auto users = host::user_profile_directory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (options.import_capture && options.save_as) {
+        return host::save_imported_machine(*options.import_capture, *options.save_as, options.replace_saved,
+                                           directories, users);
+    }
+    if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
     if (options.list_machines)
-        return print(host::format_machine_listing(host::list_machines(directories)));
+        return print(host::format_machine_listing(host::list_machines(directories, users)));
 
-    auto chosen = host::choose_machine(options.machine, directories);
+    auto chosen = host::choose_machine(options.machine, directories, users);
     if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(*error);
     if (const auto* problems = std::get_if<host::ProfileProblems>(&chosen)) {
         for (const host::ProfileProblem& problem : *problems) {
-            std::fprintf(stderr, "vantril: %s\n", host::printable_text(problem.message()).c_str());
+            host::print_host_message(problem.message());
         }
         return host::exit_bad_profile;
     }

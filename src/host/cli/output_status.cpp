@@ -4,18 +4,22 @@
 #include <cstring>
 
 #include "host/cli/exit_codes.h"
+#include "host/cli/host_message.h"
 
 namespace host {
 
 int finish_output(std::FILE* out, int code) {
+    // A write that filled the buffer may have failed already, leaving nothing to flush: its
+    // reason is the errno it left.
+    const int earlier = std::ferror(out) ? errno : 0;
     errno = 0;
     const bool flushed = std::fflush(out) == 0;
-    const int error = errno;
+    const int error = flushed ? earlier : errno;
     // Callers end with _Exit, which flushes nothing: the other streams (a --trace file) too.
     std::fflush(nullptr);
     if (flushed && !std::ferror(out)) return code;
-    std::fprintf(stderr, "vantril: cannot write standard output%s%s\n", error ? ": " : "",
-                 error ? std::strerror(error) : "");
+    print_host_message(std::string("cannot write standard output") + (error ? ": " : "") +
+                       (error ? std::strerror(error) : ""));
     return exit_output_failed;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/cli/exit_codes.h"
+#include "host/cli/host_message.h"
 #include "host/explain/row_explanation.h"
 
 namespace host {
@@ -15,7 +16,7 @@ std::unique_ptr<ServiceLog> subscribe_service_log(pc::Machine& machine, const Ho
         std::string error;
         log = ServiceLog::writing_to(*options.trace_file, error);
         if (!log) {
-            std::fprintf(stderr, "vantril: %s\n", error.c_str());
+            print_host_message(error);
             std::exit(exit_usage);
         }
     } else if (wanted_anyway || options.explain_row) {
@@ -29,8 +30,8 @@ void print_explanation_and_exit(pc::Machine& machine, const ServiceLog& log, int
     machine.finish_service_trace();
     const pc::ScreenView screen = machine.screen();
     if (row >= screen.rows) {
-        std::fprintf(stderr, "vantril: --explain: row %d is not on the %d-row screen (accepted: 0 to %d)\n",
-                     row, screen.rows, screen.rows - 1);
+        print_host_message("--explain: row " + std::to_string(row) + " is not on the " + std::to_string(screen.rows) +
+                           "-row screen (accepted: 0 to " + std::to_string(screen.rows - 1) + ")");
         std::fflush(nullptr);
         std::_Exit(exit_usage);
     }

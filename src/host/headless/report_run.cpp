@@ -11,8 +11,8 @@
 #include <set>
 
 #include "export/report_format.h"
+#include "host/cli/host_message.h"
 #include "host/cli/exit_codes.h"
-#include "host/cli/printable_text.h"
 #include "host/explain/json_value_calls.h"
 #include "host/explain/run_trace.h"
 #include "host/explain/trace_json.h"
@@ -209,7 +209,7 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     std::ranges::stable_sort(input.screens, {}, &ReportScreen::kind);
     if (*options_.report_format == report::ReportFormat::json) input.screens = screens_;
     if (record_ready_) input.record = &read_record_();
-    input.facts.machine = options_.machine.value_or("default");
+    input.facts.machine = config_.name;
     input.facts.clock = clock_text(clock_);
     if (config_.environment) input.facts.environment = *config_.environment;
     input.facts.drives = drives_;
@@ -217,10 +217,11 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         input.facts.calls = report::ServiceCalls{json_value_calls(log_->records()), trace_json_lines(log_->records())};
     }
     input.date = {clock_.year, clock_.month, clock_.day};
+    if (options_.font) input.font_files = {*options_.font};
 
     auto written = report::write_report(*options_.report_format, input);
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
-        std::fprintf(stderr, "vantril: cannot write the report: %s\n", printable_text(failure->reason).c_str());
+        print_host_message("cannot write the report: " + failure->reason);
         std::fflush(nullptr);
         std::_Exit(exit_output_failed);
     }
@@ -229,15 +230,14 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     if (options_.output) {
         out = std::fopen(options_.output->c_str(), "wb");
         if (!out) {
-            std::fprintf(stderr, "vantril: cannot write %s: %s\n", printable_text(*options_.output).c_str(),
-                         std::strerror(errno));
+            print_host_message("cannot write " + *options_.output + ": " + std::strerror(errno));
             std::fflush(nullptr);
             std::_Exit(exit_output_failed);
         }
     }
     const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fflush(out) != 0 || !complete) {
-        std::fprintf(stderr, "vantril: cannot write the report: %s\n", std::strerror(errno));
+        print_host_message(std::string("cannot write the report: ") + std::strerror(errno));
         std::fflush(nullptr);
         std::_Exit(exit_output_failed);
     }

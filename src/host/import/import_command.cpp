@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "host/cli/exit_codes.h"
-#include "host/cli/printable_text.h"
+#include "host/cli/host_message.h"
 #include "host/import/capture_file.h"
 #include "host/import/capture_import.h"
 #include "host/profile/profile_loader.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t max_name_length = 40;
 
 void complain(const std::string& message) {
-    std::fprintf(stderr, "vantril: %s\n", printable_text(message).c_str());
+    print_host_message(message);
 }
 
 int refuse(const std::string& file, const ImportProblems& problems) {

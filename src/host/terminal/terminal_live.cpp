@@ -9,11 +9,11 @@
 #include <string>
 #include <variant>
 
+#include "host/cli/host_message.h"
 #include "host/cli/output_status.h"
 #include "host/terminal/live_runner.h"
 #include "host/explain/run_trace.h"
 #include "host/terminal/explain_mode.h"
-#include "host/cli/printable_text.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
@@ -81,7 +81,7 @@ TerminalSession& LiveHost::session_for(pc::Machine& machine) {
 // With no terminal to draw on, the report's first screen goes to standard output as plain
 // text, and the run ends there successfully.
 void LiveHost::show_first_screen_without_terminal(pc::Machine& machine, const std::string& reason) {
-    std::fprintf(stderr, "vantril: %s; showing the first screen as text\n", printable_text(reason).c_str());
+    print_host_message(reason + "; plain text instead");
     machine.finish_service_trace();
     write_program_output();
     std::string screen = format_snapshot(machine.screen(), ScreenFormat::text, 1);

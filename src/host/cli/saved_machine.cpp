@@ -1,0 +1,92 @@
+#include "host/cli/saved_machine.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "host/cli/exit_codes.h"
+#include "host/cli/host_message.h"
+#include "host/cli/machine_catalog.h"
+#include "host/import/import_command.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t longest_name = 64;
+
+// Letters, digits, '.', '_' and '-', not first a '.' or '-': a file name in any shell, never a
+// hidden file or an option, never a path.
+bool plain_machine_name(std::string_view name) {
+    const auto allowed = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'; };
+    return !name.empty() && name.size() <= longest_name && std::ranges::all_of(name, allowed) && name.front() != '.' &&
+           name.front() != '-';
+}
+
+// The folder and its missing parents, each made readable by the user alone.
+bool make_private_folder(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::variant<std::filesystem::path, UsageError> saved_machine_file(
+    std::string_view name, const std::filesystem::path& folder, const std::vector<std::filesystem::path>& shipped,
+    bool replace) {
+    constexpr std::string_view extension = ".toml";
+    const std::string given(name);
+    if (name.size() > extension.size() &&
+        std::ranges::equal(name.substr(name.size() - extension.size()), extension,
+                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+        name.remove_suffix(extension.size());
+    }
+    if (!plain_machine_name(name)) {
+        return UsageError{"--save: '" + given + "' is not a plain machine name (accepted: up to 64 letters, digits, "
+                          "'.', '_' and '-', not starting with '.' or '-')"};
+    }
+    if (is_shipped_machine(name, shipped)) {
+        return UsageError{"--save: '" + std::string(name) +
+                          "' is the name of a shipped machine (accepted: a name that --list-machines does not show)"};
+    }
+    const std::filesystem::path file = folder / (std::string(name) + std::string(extension));
+    std::error_code error;
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        return UsageError{"--save: you have a machine named '" + std::string(name) + "' already, " + file.string() +
+                          " (accepted: another name, or --replace to replace it)"};
+    }
+    return file;
+}
+
+int save_imported_machine(const std::string& capture, std::string_view name, bool replace,
+                          const std::vector<std::filesystem::path>& shipped,
+                          const std::optional<std::filesystem::path>& users) {
+    if (!users) {
+        print_host_message("--save: there is no folder for your own machines (accepted: HOME or XDG_DATA_HOME set to "
+                           "an absolute path)");
+        return exit_usage;
+    }
+    auto file = saved_machine_file(name, *users, shipped, replace);
+    if (const auto* error = std::get_if<UsageError>(&file)) {
+        print_host_message(error->reason);
+        return exit_usage;
+    }
+    if (!make_private_folder(*users)) {
+        print_host_message("--save: cannot make the folder " + users->string() + ": " + std::strerror(errno));
+        return exit_cannot_create;
+    }
+    return import::run_import(capture, std::get<std::filesystem::path>(file).string());
+}
+
+}  // namespace host
