@@ -22,7 +22,7 @@ std::optional<ReportFormat> parse_report_format(std::string_view name) {
 std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input) {
     const auto with_font = [&](auto writer) -> std::variant<std::string, ReportFailure> {
         if (input.screens.empty()) return ReportFailure{"none of the screens asked for was shown"};
-        auto font = find_vga_font(input.font_files);
+        auto font = input.font_file ? load_vga_font(*input.font_file) : find_vga_font(input.font_files);
         if (const auto* reason = std::get_if<std::string>(&font)) return ReportFailure{*reason};
         std::string out = writer(input.screens, std::get<VgaFont>(font));
         if (out.empty()) return ReportFailure{"the picture could not be encoded"};

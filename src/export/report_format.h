@@ -26,6 +26,7 @@ struct ReportInput {
     JsonRunFacts facts;                 // for json
     SauceDate date;                     // for ansi-cp437
     std::vector<std::string> font_files = default_font_files();  // for png and html: the first that holds one
+    std::optional<std::string> font_file;                        // or this one alone (--font)
 };
 
 struct ReportFailure {

@@ -9,6 +9,7 @@
 
 #include "export/vga_font.h"
 #include "report_support.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -175,6 +176,30 @@ TEST_F(ConsoleFont, TheVgaBiosFontComesFirstAndTheConsoleFontMatchesItsLetters) 
     for (unsigned code : {unsigned{'A'}, 0xC4u, 0xB0u, 0xB1u, 0xB2u, 0xDBu, 0xDCu, 0xDFu}) {
         EXPECT_EQ(glyph_of(font, code), glyph_of(bios, code)) << code;
     }
+}
+
+// --font draws the pictures with the font asked for; one that cannot be used ends the run with
+// 74 and names the file.
+TEST_F(ConsoleFont, TheFontOptionDrawsThePicturesOrNamesTheFileItCannotUse) {
+    const std::string machine = "--machine=" + fixture_path("xt_8088_no_ems.toml");
+    const std::vector<std::string> report = {machine, "--clock", "1993-06-10 09:00:00", "--report", "png",
+                                             "--report-screens", "main"};
+    const std::string font = gzipped_file("plain.psf.gz", std::string("\x36\x04\x00\x10", 4) + crafted_glyphs(256));
+    std::vector<std::string> with_font = report;
+    with_font.insert(with_font.end(), {"--font", font});
+    const CommandResult crafted = run_command(vantril_command(with_font));
+    ASSERT_EQ(crafted.exit_code, 0);
+    const CommandResult vga = run_command(vantril_command(report));
+    ASSERT_EQ(vga.exit_code, 0);
+    const auto crafted_picture = decode_png(crafted.out), vga_picture = decode_png(vga.out);
+    ASSERT_TRUE(crafted_picture && vga_picture);
+    EXPECT_EQ(crafted_picture->height, vga_picture->height);
+    EXPECT_GT(differing_pixel_share(*crafted_picture, *vga_picture, 0), 0.01);
+
+    with_font.back() = directory_.path() + "/missing.psf";
+    const CommandResult missing = run_command(vantril_command(with_font) + " 2>&1");
+    EXPECT_EQ(missing.exit_code, 74);
+    EXPECT_NE(unwrapped_message(missing.out).find("missing.psf: cannot be read"), std::string::npos) << missing.out;
 }
 
 }  // namespace

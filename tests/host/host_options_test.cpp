@@ -159,6 +159,15 @@ TEST(HostOptions, OptionCombinationsTakeEffectOrAreRefused) {
         {{"--import", "c.txt", "--redact"}, "--redact does nothing with --import"},
         {{"--list-machines", "--machine", "at"}, "--machine does nothing with --list-machines"},
         {{"--list-machines", "--clock", "1993-06-10 09:00:00"}, "--clock does nothing with --list-machines"},
+        // The import's own options, and the pictures' font.
+        {{"--import", "c.txt", "--save", "mine", "--replace"}, ""},
+        {{"--save", "mine"}, "--save only goes with --import (accepted: --import CAPTURE --save NAME)"},
+        {{"--import", "c.txt", "--replace"}, "--replace only goes with --save"},
+        {{"--import", "c.txt", "--save", "mine", "-o", "p.toml"}, "--save and --output do not go together"},
+        {{"--report", "html", "--font", "f.psf"}, ""},
+        {{"--report", "text", "--font", "f.psf"},
+         "--font only goes with --report png or html (accepted: --report png or html --font FILE)"},
+        {{"--font", "f.psf"}, "--font only goes with --report png or html"},
     };
     for (const Combination& combination : combinations) {
         std::string words;

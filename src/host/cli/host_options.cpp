@@ -314,8 +314,9 @@ std::optional<UsageError> unmet_need(const GivenOption& option, std::span<const 
     std::string values(value);
     for (std::size_t bar; (bar = values.find('|')) != std::string::npos;) values.replace(bar, 1, " or ");
     const std::string other = value.empty() ? joined("--", name) : joined("--", name) + " " + values;
-    return UsageError{written(*option.spec) + " only goes with " + other + " (accepted: " + other + " " +
-                      written(*option.spec) + ")"};
+    const OptionSpec& needed = *std::ranges::find(option_specs, name, &OptionSpec::name);
+    return UsageError{joined("--", option.spec->name()) + " only goes with " + other + " (accepted: " +
+                      written(needed, values) + " " + written(*option.spec) + ")"};
 }
 
 std::optional<UsageError> conflict(const GivenOption& option, std::span<const GivenOption> given) {

@@ -217,7 +217,7 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         input.facts.calls = report::ServiceCalls{json_value_calls(log_->records()), trace_json_lines(log_->records())};
     }
     input.date = {clock_.year, clock_.month, clock_.day};
-    if (options_.font) input.font_files = {*options_.font};
+    input.font_file = options_.font;
 
     auto written = report::write_report(*options_.report_format, input);
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
