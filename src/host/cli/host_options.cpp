@@ -178,7 +178,7 @@ std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
 
 constexpr std::array option_specs{
     OptionSpec{{"machine", "", "FILE|NAME",
-                "The machine: a profile file, or the name of a shipped machine (default: the built-in one)."},
+                "The machine: a profile file, or the name of a shipped machine or of one of your own (default: the built-in one)."},
                "a profile file or the name of a shipped machine", false, apply_machine, {program_runs}},
     OptionSpec{{"list-machines", "", "", "List the built-in, the shipped and your own machines, and exit."}, "", true,
                set_flag<&HostOptions::list_machines>, {in_listing, in_listing}},

@@ -88,6 +88,8 @@ std::string manual_page_roff() {
             roff(masked_value) +
             " unless \\fB\\-\\-show\\-secrets\\fR is given.\n"
             ".TP\n.B NO_COLOR\nWhen set, the live screen is drawn without colour and without blinking.\n"
+            ".TP\n.B XDG_DATA_HOME\nYour own machines are in \\fI$XDG_DATA_HOME/vantril/profiles\\fR when it is an "
+            "absolute path, else in \\fI~/.local/share/vantril/profiles\\fR.\n"
             ".SH EXIT STATUS\n" +
             roff(exit_status_summary) +
             "\n"
@@ -95,6 +97,13 @@ std::string manual_page_roff() {
             ".TP\n.I ../share/vantril/profiles\n"
             "Beside the installed program (for example \\fI/usr/share/vantril/profiles\\fR): the shipped "
             "machine profiles that \\fB\\-\\-list\\-machines\\fR lists.\n"
+            ".TP\n.I ~/.local/share/vantril/profiles\n"
+            "Your own machines (NAME.toml), which \\fB\\-\\-import\\fR \\fICAPTURE\\fR \\fB\\-\\-save\\fR "
+            "\\fINAME\\fR writes; one of them hides a shipped machine of the same name.\n"
+            ".TP\n.I /usr/share/vgabios/vgabios.bin\n"
+            "The VGA font of the PNG and HTML reports; else that of \\fI/usr/share/seabios/vgabios\\-stdvga.bin\\fR "
+            "or a console font (\\fIdefault8x16.psfu.gz\\fR, \\fIUni2\\-VGA16.psf.gz\\fR in "
+            "\\fI/usr/share/consolefonts\\fR and kbd's folders), or \\fB\\-\\-font\\fR \\fIFILE\\fR.\n"
             ".SH SEE ALSO\n"
             "The documentation in /usr/share/doc/vantril and in the source's docs/ folder: command\\-line.md, "
             "profiles.md, terminal.md, machines.md.\n";

@@ -58,7 +58,7 @@ std::variant<std::filesystem::path, UsageError> saved_machine_file(
     }
     if (is_shipped_machine(name, shipped)) {
         return UsageError{"--save: '" + std::string(name) +
-                          "' is the name of a shipped machine (accepted: a name that --list-machines does not show)"};
+                          "' is the name of a shipped machine (accepted: a name no shipped machine has)"};
     }
     const std::filesystem::path file = folder / (std::string(name) + std::string(extension));
     std::error_code error;
