@@ -57,6 +57,19 @@ TEST(VantrilBinary, BadKeyTokenIsAUsageErrorNamingIt) {
     EXPECT_TRUE(one_message(result.err)) << result.err;
 }
 
+// Piped, a live run writes the text report, which types its own keys and blinks nothing.
+TEST(VantrilBinary, LiveOnlyOptionsAreRefusedWhenTheReportIsWrittenAsText) {
+    for (const auto& [arguments, refusal] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--keys", "F2 Esc"}, "--keys does nothing when standard output is not a terminal"},
+             {{"--no-blink", "/S"}, "--no-blink does nothing when standard output is not a terminal"}}) {
+        const ChildResult result = run_vantril_binary(arguments);
+        EXPECT_EQ(result.exit_code, host::exit_usage);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_NE(unwrapped_message(result.err).find(refusal), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(run_vantril_binary({"--headless", "--keys", "F2 Esc Esc Enter Enter"}).exit_code, 0);
+}
+
 TEST(VantrilBinary, UnknownMachineNameIsAUsageErrorListingTheNames) {
     const ChildResult result = run_vantril_binary({"--machine", "no_such_machine"});
     EXPECT_EQ(result.exit_code, host::exit_usage);
@@ -122,6 +135,8 @@ TEST(VantrilBinary, EveryHostMessageFitsEightyColumns) {
         {"--headless", "--machine", fixtures + "out_of_range.toml"},
         {"--headless", "--machine", fixtures + "missing_rom_image.toml"},
         {"--import", nowhere},
+        {"--keys", "F1"},
+        {"--no-blink"},
         {"--report", "text", "-o", nowhere},
         {"--headless", "--trace", nowhere},
     };

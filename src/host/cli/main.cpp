@@ -72,6 +72,21 @@ int main(int argc, char** argv) {
 
     // Piped or redirected, the whole report goes out as text, as other system-report tools do.
     if (!options.report_format && !options.headless && ::isatty(STDOUT_FILENO) != 1) {
+        // That report types its own keys and blinks nothing, so the live run's options would
+        // do nothing there.
+        struct LiveOnly {
+            bool given;
+            const char* name;
+            const char* accepted;
+        };
+        for (const LiveOnly& option : {LiveOnly{!options.keys.empty(), "--keys", "on a terminal, or with --headless"},
+                                       LiveOnly{options.no_blink, "--no-blink", "on a terminal"}}) {
+            if (option.given) {
+                return refuse_usage({std::string(option.name) + " does nothing when standard output is not a "
+                                     "terminal, where the report is written as text (accepted: " + option.name + " " +
+                                     option.accepted + ")"});
+            }
+        }
         options.report_format = report::ReportFormat::text;
     }
     if (options.report_format) host::run_report(options, config, program_main, program_record);
