@@ -24,7 +24,7 @@ constexpr unsigned every_run = program_runs | in_import | in_listing;
 struct OptionRule {
     unsigned acts_in;                  // the runs (Run bits) in which the option takes effect
     unsigned chooses = 0;              // the run the option asks for, if it is one that chooses
-    std::string_view needs = {};       // another option it only goes with: "host-env", or "report=json"
+    std::string_view needs = {};       // another option it only goes with: "host-env", "report=png|html"
     std::string_view conflicts = {};   // another option it cannot go with
 };
 
@@ -34,7 +34,7 @@ struct OptionSpec {
     bool repeatable;
     Apply apply;
     OptionRule rule;
-    std::string_view name() const { return told.name; }
+    constexpr std::string_view name() const { return told.name; }
 };
 
 std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
@@ -244,6 +244,19 @@ constexpr std::array option_specs{
     OptionSpec{{"replace", "", "", "With --save: replace your own machine of that name."}, "", true,
                set_flag<&HostOptions::replace_saved>, {in_import, 0, "save"}},
 };
+
+// The rules name options of the table, checked as the program is built.
+constexpr bool rules_name_known_options() {
+    for (const OptionSpec& spec : option_specs) {
+        for (const std::string_view other : {spec.rule.needs.substr(0, spec.rule.needs.find('=')), spec.rule.conflicts}) {
+            if (!other.empty() && std::ranges::find(option_specs, other, &OptionSpec::name) == option_specs.end()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(rules_name_known_options(), "an option's rule names an option the table does not have");
 
 std::string accepted_option_names() {
     std::string names;
