@@ -113,8 +113,10 @@ TEST_F(ConsoleFont, AUnicodeTablePutsEachCharactersGlyphAtItsCode) {
         const VgaFont font = loaded(path);
         EXPECT_EQ(glyph_of(font, 0x01), crafted_glyph(300)) << path;  // the smiley
         EXPECT_EQ(glyph_of(font, 'A'), crafted_glyph(301)) << path;   // not the sequence's glyph
-        // A character the font lacks: the replacement glyph, and the shades drawn as the VGA does.
+        // A character the font lacks: the replacement glyph, a blank for the non-breaking space,
+        // and the shades drawn as the VGA does.
         EXPECT_EQ(glyph_of(font, 0x03), crafted_glyph(302)) << path;
+        EXPECT_EQ(glyph_of(font, 0xFF), std::string(glyph_rows, '\0')) << path;  // the non-breaking space
         EXPECT_EQ(glyph_of(font, 0xB0), std::string("\x11\x44\x11\x44\x11\x44\x11\x44\x11\x44\x11\x44\x11\x44\x11\x44"))
             << path;
         EXPECT_EQ(glyph_of(font, 0xDF), std::string(7, '\xFF') + std::string(9, '\0')) << path;

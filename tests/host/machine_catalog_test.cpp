@@ -174,6 +174,8 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
              {"mine", true, "mine.toml"},
              {"my-486_dx2.v2", false, "my-486_dx2.v2.toml"},
              {"mine", false, "you have a machine named 'mine' already"},
+             {"MINE", false, "you have a machine named 'mine' already"},
+             {"Mine", true, "mine.toml"},
              {"at", false, "'at' is the name of a shipped machine"},
              {"DEFAULT", false, "is the name of a shipped machine"},
              {"../escape", false, "'../escape' is not a plain machine name"},

@@ -60,13 +60,21 @@ std::variant<std::filesystem::path, UsageError> saved_machine_file(
         return UsageError{"--save: '" + std::string(name) +
                           "' is the name of a shipped machine (accepted: a name no shipped machine has)"};
     }
-    const std::filesystem::path file = folder / (std::string(name) + std::string(extension));
+    // --machine finds names in any case, so MINE would stand beside mine unreachable.
+    const auto same_name = [&](const std::filesystem::path& file) {
+        const std::string stem = file.stem().string();
+        return file.extension() == extension && std::ranges::equal(stem, name, [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
     std::error_code error;
-    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-        return UsageError{"--save: you have a machine named '" + std::string(name) + "' already, " + file.string() +
-                          " (accepted: another name, or --replace to replace it)"};
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!same_name(entry.path())) continue;
+        if (replace) return entry.path();
+        return UsageError{"--save: you have a machine named '" + entry.path().stem().string() + "' already, " +
+                          entry.path().string() + " (accepted: another name, or --replace to replace it)"};
     }
-    return file;
+    return folder / (std::string(name) + std::string(extension));
 }
 
 int save_imported_machine(const std::string& capture, std::string_view name, bool replace,
