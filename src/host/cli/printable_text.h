@@ -9,7 +9,7 @@
 namespace host {
 
 // Keeps printable ASCII and well-formed UTF-8 of printable characters; every other byte below
-// 20h (line ends and tabs too: one message is one line), DEL, the C1 controls
+// 20h (line ends and tabs too: a line end in a message is always the host's own), DEL, the C1 controls
 // (U+0080..U+009F) and bytes that are not valid UTF-8 become \xNN.
 std::string printable_text(std::string_view text);
 
