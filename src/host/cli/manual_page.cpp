@@ -5,7 +5,7 @@
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_options.h"
 #include "host/cli/live_keys.h"
-#include "host/cli/machine_environment.h"
+#include "host/cli/secret_masking.h"
 #include "host/headless/key_script.h"
 #include "host/text/concat.h"
 
@@ -82,9 +82,10 @@ std::string manual_page_roff() {
     page += ".SH ENVIRONMENT\n"
             "The simulated machine never sees the host's environment unless \\fB\\-\\-host\\-env\\fR asks for it: "
             "a profile's environment, or else a stock DOS one (COMSPEC, PATH, PROMPT, TEMP). With "
-            "\\fB\\-\\-host\\-env\\fR, values of names that look secret (a word KEY, PASS, PIN, AUTH or SESSION, "
-            "or TOKEN, SECRET, PASSWORD, PASSWD, PASSPHRASE, CREDENTIAL, COOKIE, APIKEY or PRIVATE anywhere) "
-            "and passwords in URLs are shown as " +
+            "\\fB\\-\\-host\\-env\\fR, values of names that look secret (a word such as KEY, PASS, PW, PIN, "
+            "PAT, DSN or SESSION, or TOKEN, SECRET, PASSWORD, WEBHOOK and the like anywhere), values shaped like "
+            "credentials (Authorization headers, bearer and basic credentials, JSON Web Tokens, long random "
+            "tokens) and passwords in URLs or user:password@host are shown as " +
             roff(masked_value) +
             " unless \\fB\\-\\-show\\-secrets\\fR is given.\n"
             ".TP\n.B NO_COLOR\nWhen set, the live screen is drawn without colour and without blinking.\n"
