@@ -84,10 +84,22 @@ std::vector<Damage> damages() {
          "field 'bios.int12_ax': '00000280' holds a number too large"},
         {"huge_psp", replaced(whole, "psp=", "psp=F"), "field 'bios.psp'"},
         {"missing_section", replaced(whole, "[xms]", "[xmz]"), "field 'xms': section [xms] is missing"},
-        {"missing_answer", replaced(whole, "int11_ax=", "int11_bx="), "field 'bios.int11_ax': is missing"},
+        {"missing_answer", replaced(whole, "int11_ax=D427\r\n", ""), "field 'bios.int11_ax': is missing"},
         {"short_rom", replaced(whole, "system=F000\r\n", "system=F000\r\n00\r\n"), "field 'roms.system': holds 65537 bytes"},
         {"bad_dos_version", replaced(whole, "version=0005", "version=FF05"), "field 'dos.version': DOS 5.255"},
         {"empty", "", ": is empty"},
+        {"unknown_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_bx=0100\r\n"),
+         ":17: field 'bios.int12_bx': is no answer VCAPTURE writes in [bios] (accepted: int11_ax, int12_ax"},
+        {"unknown_section", replaced(whole, "[end]", "[extra]\r\nanything=1\r\n[end]"),
+         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [cpu], [bios]"},
+        // Answers that pass the importer but make a field the profile loader refuses: told at
+        // the capture's line, not at a line of the profile that was never written.
+        {"xms_version_zero", replaced(whole, "version=0300 0301", "version=0000 0000"),
+         ":48: field 'xms.version': as the profile's field 'xms.version', \"0.00\" is out of range"},
+        {"ems_version_zero", replaced(whole, "version=0040", "version=0000"),
+         ":55: field 'ems.version': as the profile's field 'ems.version', \"0.0\" is out of range"},
+        {"duplicate_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_ax=0100\r\n"),
+         ":17: field 'bios.int12_ax': comes twice in [bios], first on line 16"},
     };
 }
 

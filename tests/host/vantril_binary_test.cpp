@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,7 +152,11 @@ TEST_F(HostEnvironment, SecretShapesAreMaskedOnScreenInEveryReportAndInTheTrace)
             std::fclose(file);
             std::remove(trace.c_str());
         }
-        if (run[0] == "--report") EXPECT_EQ(result.exit_code, 0) << run[1] << result.err;
+        // The HTML report writes runs of cells of one colour in elements of their own.
+        if (run[1] == "html") written = std::regex_replace(written, std::regex("<[^>]*>"), "");
+        if (run[0] == "--report") {
+            EXPECT_EQ(result.exit_code, 0) << run[1] << result.err;
+        }
         EXPECT_NE(written.find("AAAD_VANTRIL_TEST_URL"), std::string::npos) << run[1];
         for (const char* secret : {"qq7Hunter2Bearer", "My/Sql", "Sql#Pw"}) {
             EXPECT_EQ(written.find(secret), std::string::npos) << secret << " shown by " << run[1];
