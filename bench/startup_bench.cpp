@@ -5,7 +5,7 @@
 // the whole report of the built-in machine in each --report format, as a multiple of that first
 // run (aims: text and ANSI within 3x, PNG and HTML within 10x), and the JSON report with
 // --report-calls. Last, the PNG report of a machine whose environment fills the 32 KB a profile
-// allows (about a hundred screens): its time and peak memory, which the row-by-row picture keeps
+// allows (about 250 screens): its time and peak memory, which the row-by-row picture keeps
 // near that of a one-screen report.
 #include <fcntl.h>
 #include <spawn.h>
