@@ -100,6 +100,9 @@ std::vector<Damage> damages() {
          ":55: field 'ems.version': as the profile's field 'ems.version', \"0.0\" is out of range"},
         {"duplicate_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_ax=0100\r\n"),
          ":17: field 'bios.int12_ax': comes twice in [bios], first on line 16"},
+        // Its bytes stay with the second answer: one problem, not one per line of bytes.
+        {"duplicate_bytes", replaced(whole, "[video]", "bda\r\n00FF\r\n[video]"),
+         "field 'bios.bda': comes twice in [bios], first on line 21 (accepted: each answer once"},
     };
 }
 

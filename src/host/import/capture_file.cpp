@@ -101,10 +101,11 @@ public:
                          "is no answer VCAPTURE writes in [" + section.name + "] (accepted: " +
                              listed(known->keys, "", "") + ")");
         }
+        // The second answer is kept as an entry all the same, so that its bytes stay with it.
         if (const CaptureEntry* first = section.find(key); first && !repeats(section.name, key)) {
-            return defer(number, section.name + "." + key,
-                         "comes twice in [" + section.name + "], first on line " + std::to_string(first->line) +
-                             " (accepted: each answer once; only string= in [environment] and rom= in [roms] repeat)");
+            defer(number, section.name + "." + key,
+                  "comes twice in [" + section.name + "], first on line " + std::to_string(first->line) +
+                      " (accepted: each answer once; only string= in [environment] and rom= in [roms] repeat)");
         }
         CaptureEntry entry;
         entry.key = key;
