@@ -4,9 +4,11 @@
 ; A DOS .COM program for DOS 2.0 and later on any 8088 and up. It only reads: the one thing
 ; it writes is its output file, it installs nothing that outlives it (the critical-error
 ; vector goes back before it exits), it gives back the HMA if it was handed it, and the
-; current drive is selected again after the drive census. 386 instructions run only after
-; the processor tests have shown a 386 or later; the CR0 test is left out in virtual-8086
-; mode, where a memory manager would have to emulate it.
+; current drive is selected again after the drive census. Floppy drives are asked only where
+; DOS can neither prompt for a diskette nor stop at a critical error (VCAPTURE's own handler
+; fails it). 386 instructions run only after the processor tests have shown a 386 or later;
+; the CR0 test is left out in virtual-8086 mode, where a memory manager would have to
+; emulate it.
 ;
 ; Usage: VCAPTURE [FILENAME]      (default MACHINE.TXT)
 ;
