@@ -34,6 +34,9 @@ struct DosboxCase {
     // DOS loads VCAPTURE itself elsewhere than a program of the report's size (the case the
     // size check guards).
     bool capture_loaded_elsewhere = false;
+    // A DOS that can fail a critical error and, for a PC with one floppy drive, name the letter
+    // that holds it (3.2 and later): only then are floppy letters that are not current asked.
+    bool floppies_asked = true;
 };
 
 std::string test_name(const testing::TestParamInfo<DosboxCase>& info) { return info.param.name; }
@@ -64,6 +67,12 @@ const std::vector<DosboxCase>& cases() {
          "Color - VGA : 256K", "5.00", 16, true, true, true},
         {"floppy_in_a", "[dosbox]\nmachine=svga_s3\n", "imgmount a @/fat12.img -t floppy\n", "Color - VGA : 256K",
          "5.00", 16, true, true, false, true, true},
+        // DOSBox's equipment word counts one floppy drive: DOS 3.1 cannot say which letter holds
+        // it, DOS 2 cannot fail a critical error (nor has it INT 2Fh for XMS, or 5800h).
+        {"dos_310", "[dosbox]\nmachine=svga_s3\n", "ver set 3 10\n", "Color - VGA : 256K", "3.10", 16, true, true,
+         false, true, false, false, false},
+        {"dos_211", "[dosbox]\nmachine=svga_s3\n[dos]\nxms=false\nems=false\numb=false\n", "ver set 2 11\n",
+         "Color - VGA : 256K", "2.11", 16, false, true, false, true, false, false, false},
     };
     return all;
 }
@@ -271,9 +280,13 @@ TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
             << row_with(a_report, "FREE SPACE");
         EXPECT_TRUE(row_with(a_report, "DISK CLUSTERS  :").ends_with(" 2,847"));
         EXPECT_TRUE(row_with(a_report, "BYTES/SECTOR   :").ends_with(" 512"));
-    } else {
+    } else if (c.floppies_asked) {
         EXPECT_TRUE(answer(capture, "free_A").starts_with("FFFF ")) << answer(capture, "free_A");
         EXPECT_NE(row_with(a_report, "Invalid drive code"), "");
+    } else {
+        EXPECT_EQ(answer(capture, "free_A"), "");
+        EXPECT_EQ(answer(capture, "map_A"), "");
+        EXPECT_NE(row_with(a_report, "Drive Not Ready"), "");
     }
 
     // F2: free XMS and the largest UMB as MEM reports them.
