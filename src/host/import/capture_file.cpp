@@ -24,7 +24,7 @@ const std::array<SectionKeys, 11> known_keys{{
              "int11_eax_high", "fpu_after_fdisi", "fpu_infinity_status"}},
     {"bios", {"int11_ax", "int12_ax", "psp", "cmos_ext_kb", "date", "time", "bda"}},
     {"video", {"int10_0f", "int10_1a00", "int10_12_bl10"}},
-    {"dos", {"version", "verify", "break", "current", "drive_count", "attached", "free_"}},
+    {"dos", {"version", "verify", "break", "current", "drive_count", "attached", "free_", "map_", "strategy", "mcb_"}},
     {"disks", {"int13_08_"}},
     {"xms", {"installed", "version", "free", "hma", "umb"}},
     {"ems", {"vector", "present", "version", "pages", "handles", "frame", "handle_pages", "handle_names"}},
