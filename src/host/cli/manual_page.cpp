@@ -127,6 +127,7 @@ std::string manual_page_roff() {
             "A machine profile made of a capture that VCAPTURE.COM wrote on a real PC.\n"
             ".SH SEE ALSO\n"
             "The documentation in \\fI/usr/share/doc/vantril/docs\\fR (the source's \\fIdocs/\\fR folder): "
+            "reading\\-the\\-report.md (figures that look odd and are right), "
             "command\\-line.md (options, keys, reports, key scripts, exit codes), report\\-json.md (the JSON "
             "report), terminal.md (the live terminal), profiles.md (machine profiles), capture.md (capturing a "
             "real PC and \\fB\\-\\-import\\fR), trace.md (\\fB\\-\\-trace\\fR and the explain view), "
