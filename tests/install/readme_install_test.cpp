@@ -52,6 +52,8 @@ protected:
 };
 
 TEST_F(ReadmeInstall, RecipeWorksAsWrittenAndInstallsEverythingItsPagesName) {
+    // The recipe makes a build of its own, the same whichever build runs the test.
+    if (VANTRIL_SANITIZER_BUILD) GTEST_SKIP() << "the plain build follows the recipe";
     if (run("command -v dpkg-deb && command -v dpkg-shlibdeps").status != 0) GTEST_SKIP() << "no dpkg-dev";
     const std::string recipe = install_recipe(file_text(fs::path(VANTRIL_SOURCE_DIR) / "README.md"));
     ASSERT_NE(recipe.find("cmake --install"), std::string::npos) << recipe;
@@ -99,7 +101,17 @@ TEST_F(ReadmeInstall, RecipeWorksAsWrittenAndInstallsEverythingItsPagesName) {
     }
     EXPECT_GT(links, 40);
 
-    // The package carries the same, and the licence file that names what the program links.
+    // The licence and the machine-readable copyright file that names what the program links
+    // and reads.
+    EXPECT_NE(file_text(documents / "LICENSE").find("Copyright (c) 2026 The VANTRIL developers"), std::string::npos);
+    const std::string copyright = file_text(documents / "copyright");
+    EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    for (const char* named : {"License: Expat", "toml++", "nlohmann-json", "License: MIT/X11", "License: libpng-2.0",
+                              "License: Zlib", "GCC-Runtime-Library-Exception", "License: LGPL-2.1", "vgabios.bin"}) {
+        EXPECT_NE(copyright.find(named), std::string::npos) << named;
+    }
+
+    // The package carries the same.
     const Command packages = run("ls " + quoted(source / "build/release") + "/vantril_*.deb");
     ASSERT_EQ(packages.status, 0) << packages.output;
     const std::string deb = packages.output.substr(0, packages.output.find('\n'));
