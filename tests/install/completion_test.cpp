@@ -107,10 +107,8 @@ private:
     bool started_ = false;
 };
 
-// Types each line and a Tab at a shell prompt "$ " and reads the line back. `tabs` is how
-// many a shell may take: zsh lists a lone option with its description at the first Tab of a
-// session and inserts it at the second.
-void expect_completions(ShellPane& pane, const std::string& set_up, int tabs) {
+// Types each line and a Tab at a shell prompt "$ " and reads the line back.
+void expect_completions(ShellPane& pane, const std::string& set_up) {
     ASSERT_TRUE(pane.started());
     pane.type(set_up);
     pane.press("Enter");
@@ -120,16 +118,12 @@ void expect_completions(ShellPane& pane, const std::string& set_up, int tabs) {
     for (const Completion& completion : completions) {
         const std::string wanted = std::string("$ ") + completion.completed;
         pane.type(completion.typed);
-        std::string line;
-        for (int tab = 0; tab < tabs && line != wanted; ++tab) {
-            pane.press("Tab");
-            // A Tab that offers nothing leaves the line as typed: wait for the shell to have looked.
-            if (std::string(completion.typed) == completion.completed) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            }
-            line = pane.cursor_line(wanted);
+        pane.press("Tab");
+        // A Tab that offers nothing leaves the line as typed: wait for the shell to have looked.
+        if (std::string(completion.typed) == completion.completed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
-        EXPECT_EQ(line, wanted) << "typed: " << completion.typed;
+        EXPECT_EQ(pane.cursor_line(wanted), wanted) << "typed: " << completion.typed;
         pane.press("C-u");
         EXPECT_EQ(pane.cursor_line("$"), "$");
     }
@@ -139,7 +133,7 @@ TEST_F(Completions, BashCompletesOptionsValuesMachinesAndFileNames) {
     if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
     ShellPane pane(root() / "tmux-bash", work(),
                    clean_environment() + "PS1='$ ' bash --norc --noprofile");
-    expect_completions(pane, "source " + (prefix() / "share/bash-completion/completions/vantril").string(), 1);
+    expect_completions(pane, "source " + (prefix() / "share/bash-completion/completions/vantril").string());
 }
 
 TEST_F(Completions, ZshCompletesOptionsValuesMachinesAndFileNames) {
@@ -147,8 +141,7 @@ TEST_F(Completions, ZshCompletesOptionsValuesMachinesAndFileNames) {
     ShellPane pane(root() / "tmux-zsh", work(), clean_environment() + "PS1='$ ' zsh -f");
     expect_completions(pane, "fpath=(" + (prefix() / "share/zsh/vendor-completions").string() +
                                  " $fpath); autoload -Uz compinit; compinit -u -d " +
-                                 (root() / "zcompdump").string(),
-                       2);
+                                 (root() / "zcompdump").string());
 }
 
 TEST_F(Completions, FishCompletesOptionsValuesMachinesAndFileNames) {

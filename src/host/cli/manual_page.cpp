@@ -119,7 +119,9 @@ std::string manual_page_roff() {
             "The report as a picture (or ansi, ansi\\-cp437, html, json, text).\n"
             ".TP\n.B vantril \\-\\-report json \\-\\-redact \\-o report.json\n"
             "The report as JSON (report\\-json.md), environment values masked.\n"
-            ".TP\n.B vantril \\-\\-headless \\-\\-clock \"1993\\-06\\-10 09:00:00\" \\-\\-keys \"F3 snap Esc Enter Enter\"\n"
+            // A text line, not .B, so that the quotes stay (.B takes them as its own).
+            ".TP\n\\fBvantril \\-\\-headless \\-\\-clock \"1993\\-06\\-10 09:00:00\" \\-\\-keys "
+            "\"F3 snap Esc Enter Enter\"\\fR\n"
             "A run for tests: fixed clock, typed keys, snapshots on standard output.\n"
             ".TP\n.B vantril \\-\\-headless \\-\\-explain 12\n"
             "Where the figures of row 12 of the main screen come from.\n"
@@ -237,7 +239,9 @@ std::string zsh_completion_script() {
            "    _alternative 'machines:machine:compadd -a machines' 'files:profile file:_files -g \"*.toml\"'\n"
            "}\n"
            "_arguments -s \\\n" +
-           arguments + "    '*:program argument: '\n";
+           // Program arguments complete as file names, as in bash and fish; an empty action here
+           // would make zsh list a lone option instead of inserting it.
+           arguments + "    '*:program argument:_files'\n";
 }
 
 std::string fish_completion_script() {
