@@ -19,6 +19,8 @@ test_packages+=(ansilove chromium python3-jsonschema)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
 # debootstrap for the clean Debian 12 the package is installed into.
 test_packages+=(dpkg-dev man-db debootstrap)
+# The shells whose completions the install tests type at (bash is always there).
+test_packages+=(zsh fish)
 # The capture program's round trip through a real DOS, with a FAT12 diskette image made by
 # mkfs.fat (dosfstools) for its A: drive.
 test_packages+=(dosbox dosfstools)
