@@ -4,7 +4,9 @@
 // of starting /bin/true, which is the floor any process start pays (the goal: at most 3x). Then
 // the whole report of the built-in machine in each --report format, as a multiple of that first
 // run (aims: text and ANSI within 3x, PNG and HTML within 10x), and the JSON report with
-// --report-calls.
+// --report-calls. Last, the PNG report of a machine whose environment fills the 32 KB a profile
+// allows (about 250 screens): its time and peak memory, which the row-by-row picture keeps
+// near that of a one-screen report.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ namespace {
 struct Sample {
     double wall_ms;
     double cpu_ms;
+    long peak_kb;
 };
 
 Sample run_once(const std::vector<std::string>& args)
@@ -48,7 +52,7 @@ Sample run_once(const std::vector<std::string>& args)
     posix_spawn_file_actions_destroy(&actions);
     const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    return {std::chrono::duration<double, std::milli>(end - start).count(), cpu};
+    return {std::chrono::duration<double, std::milli>(end - start).count(), cpu, usage.ru_maxrss};
 }
 
 double median(std::vector<double> values)
@@ -104,5 +108,26 @@ int main(int argc, char** argv)
         std::printf("  %-11s wall median %7.2f ms (%.1fx the first screen), processor %7.2f ms\n", name.c_str(),
                     median(wall), median(wall) / first_screen_ms, median(cpu));
     }
+
+    char profile[] = "/tmp/vantril-bench-environment-XXXXXX";
+    const int descriptor = ::mkstemp(profile);
+    if (descriptor < 0) {
+        std::perror("mkstemp");
+        return 1;
+    }
+    ::close(descriptor);
+    {
+        std::ofstream out(profile);
+        out << "environment = [\n";
+        for (int i = 0; i < 1000; ++i) out << "  \"VARIABLE" << 1000 + i << "=" << std::string(18, 'x') << "\",\n";
+        out << "]\n";
+    }
+    const std::vector<std::string> large = {VANTRIL_BINARY, "--machine", profile, "--clock", "1993-06-10 09:00:00",
+                                            "--report", "png"};
+    const std::vector<std::string> small = {VANTRIL_BINARY, "--clock", "1993-06-10 09:00:00", "--report", "png"};
+    const Sample large_run = run_once(large), small_run = run_once(small);
+    std::remove(profile);
+    std::printf("png report of a 32 KB environment: wall %.0f ms, peak memory %ld KB (the built-in machine's: %ld KB)\n",
+                large_run.wall_ms, large_run.peak_kb, small_run.peak_kb);
     return 0;
 }

@@ -4,9 +4,11 @@
 ; A DOS .COM program for DOS 2.0 and later on any 8088 and up. It only reads: the one thing
 ; it writes is its output file, it installs nothing that outlives it (the critical-error
 ; vector goes back before it exits), it gives back the HMA if it was handed it, and the
-; current drive is selected again after the drive census. 386 instructions run only after
-; the processor tests have shown a 386 or later; the CR0 test is left out in virtual-8086
-; mode, where a memory manager would have to emulate it.
+; current drive is selected again after the drive census. Floppy drives are asked only where
+; DOS can neither prompt for a diskette nor stop at a critical error (VCAPTURE's own handler
+; fails it). 386 instructions run only after the processor tests have shown a 386 or later;
+; the CR0 test is left out in virtual-8086 mode, where a memory manager would have to
+; emulate it.
 ;
 ; Usage: VCAPTURE [FILENAME]      (default MACHINE.TXT)
 ;
@@ -73,7 +75,7 @@ start:
         say     '  BIOS, memory and video'
         call    capture_bios
         call    capture_video
-        say     '  DOS and drives'
+        say     '  DOS and drives (an empty floppy drive takes a few seconds)'
         call    capture_dos
         call    capture_disks
         say     '  XMS, EMS and mouse drivers'
@@ -486,7 +488,7 @@ capture_dos:
         heading 'dos'
         mov     ah, 30h
         int     21h
-        mov     [dos_major], al
+        mov     [dos_major], ax         ; and the minor version beside it
         key     'version'
         call    hex16_line
         mov     ah, 54h
@@ -543,6 +545,7 @@ capture_dos:
         mov     dl, [current_drive]
         mov     ah, 0Eh
         int     21h
+        call    capture_memory_chain
 
         mov     ax, 3524h               ; free space, with a critical-error handler that
         int     21h                     ; answers "fail" and notes the error
@@ -558,12 +561,14 @@ capture_dos:
         mov     dl, [attached + bx]
         or      dl, dl
         jz      .space_next
-        ; A: and B: are asked only when current: an absent B: would make DOS prompt for
-        ; a diskette, and an empty drive would only be slow.
-        cmp     bl, 2
+        cmp     bl, 2                   ; A: and B: only where DOS cannot stop for the user
         jae     .ask
         cmp     bl, [current_drive]
-        jne     .space_next
+        je      .ask
+        call    floppy_answers_alone
+        jc      .space_next
+        mov     dl, [drive_index]
+        inc     dx
 .ask:   mov     byte [crit_flag], 0
         mov     byte [crit_code], 0
         mov     ah, 36h
@@ -608,6 +613,56 @@ capture_dos:
         pop     ds
         ret
 
+; Whether the floppy letter in [drive_index], not the current drive, can be asked without DOS
+; stopping to ask the user: carry set when it cannot. Before DOS 3.1 a critical error cannot be
+; failed, so an empty drive is not asked at all. Where one drive answers to A: and B:, asking the
+; letter that does not hold it makes DOS prompt "Insert diskette for drive B:". From DOS 3.2 on
+; DOS names the letter that holds it (IOCTL 440Eh, written down as map_X); a drive that cannot
+; answer that is not DOS's own floppy driver, the one that prompts. Under DOS 3.1 only a PC whose
+; equipment word counts two floppy drives has a drive for each letter.
+floppy_answers_alone:
+        mov     ax, [dos_major]         ; AL major, AH minor
+        cmp     al, 3
+        jb      .no
+        ja      .map
+        cmp     ah, 10
+        jb      .no
+        cmp     ah, 20
+        jb      .count
+.map:   mov     bx, [drive_index]
+        inc     bx
+        mov     ax, 440Eh
+        int     21h
+        sbb     cx, cx                  ; 0, or FFFFh after a carry
+        push    ax
+        emit    'map_'
+        mov     al, bl
+        add     al, 'A' - 1
+        call    put_char
+        emit    '='
+        pop     ax
+        call    hex16
+        emit    ' '
+        push    ax
+        mov     ax, cx
+        call    hex16_line
+        pop     ax
+        jcxz    .named
+.yes:   clc
+        ret
+.count: int     11h
+        test    al, 1
+        jz      .no
+        test    al, 0C0h
+        jnz     .yes
+.no:    stc
+        ret
+.named: or      al, al                  ; 0: the drive has no other letter
+        jz      .yes
+        cmp     al, bl                  ; the letter that holds it
+        je      .yes
+        jmp     .no
+
 critical_error:
         mov     byte [cs:crit_flag], 1
         push    ax
@@ -619,6 +674,49 @@ critical_error:
         jae     .ret
         xor     al, al                  ; DOS 2 knows only "ignore"
 .ret:   iret
+
+; The memory-control-block chain from its first block (INT 21h 52h) to its last, and DOS's
+; allocation strategy: where DOS loads a program follows from them (VCAPTURE's own place does
+; not, since DOS may place a small .COM elsewhere). Each block: segment, type, owner, size.
+capture_memory_chain:
+        cmp     byte [dos_major], 3     ; the strategy can be asked from DOS 3 on
+        jb      .chain
+        mov     ax, 5800h
+        int     21h
+        jc      .chain
+        key     'strategy'
+        call    hex16_line
+.chain: mov     ah, 52h
+        int     21h
+        mov     dx, [es:bx - 2]
+        xor     bx, bx
+.block: mov     es, dx
+        emit    'mcb_'
+        mov     al, bl
+        call    hex8
+        emit    '='
+        mov     ax, dx
+        call    hex16
+        emit    ' '
+        mov     al, [es:0]
+        xor     ah, ah
+        call    hex16
+        emit    ' '
+        mov     ax, [es:1]
+        call    hex16
+        emit    ' '
+        mov     ax, [es:3]
+        call    hex16_line
+        cmp     byte [es:0], 'M'        ; 'Z' ends the chain, any other byte is no block
+        jne     .done
+        inc     bx
+        cmp     bx, 0FFh
+        ja      .done
+        add     dx, [es:3]
+        jc      .done
+        inc     dx
+        jnz     .block
+.done:  ret
 
 ; ---------------------------------------------------------------------------------------
 ; The BIOS disks: the two floppy resets VANTRIL makes, then drive parameters (08h) for every
@@ -1083,6 +1181,7 @@ space_bx        resw 1
 space_cx        resw 1
 space_dx        resw 1
 dos_major       resb 1
+dos_minor       resb 1
 current_drive   resb 1
 drive_count     resb 1
 crit_flag       resb 1

@@ -22,8 +22,11 @@ test_packages+=(console-setup-linux)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
 # debootstrap for the clean Debian 12 the package is installed into.
 test_packages+=(dpkg-dev man-db debootstrap)
-# The capture program's round trip through a real DOS.
-test_packages+=(dosbox)
+# The shells whose completions the install tests type at (bash is always there).
+test_packages+=(zsh fish)
+# The capture program's round trip through a real DOS, with a FAT12 diskette image made by
+# mkfs.fat (dosfstools) for its A: drive.
+test_packages+=(dosbox dosfstools)
 # The libFuzzer targets (scripts/fuzz.sh).
 test_packages+=(clang-14 libclang-rt-14-dev)
 case "${1:-test}" in

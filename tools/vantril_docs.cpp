@@ -1,5 +1,5 @@
 // Writes the manual page or a shell completion script of vantril to standard output, from the
-// same tables as its --help: vantril_docs man|bash|zsh
+// same tables as its --help: vantril_docs man|bash|zsh|fish
 #include <cstdio>
 #include <string_view>
 
@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
         text = host::bash_completion_script();
     } else if (kind == "zsh") {
         text = host::zsh_completion_script();
+    } else if (kind == "fish") {
+        text = host::fish_completion_script();
     } else {
-        std::fputs("usage: vantril_docs man|bash|zsh\n", stderr);
+        std::fputs("usage: vantril_docs man|bash|zsh|fish\n", stderr);
         return 64;
     }
     std::fputs(text.c_str(), stdout);

@@ -28,14 +28,19 @@ void append_sgr16(std::string& out, const CellPaletteColours& colours) {
     out += sequence;
 }
 
-// The codes that ANSI-art viewers or terminals act on instead of drawing their glyph.
+// The codes that ANSI-art viewers or terminals act on instead of drawing their glyph: the C0
+// controls they obey, and every byte of the C1 range 80h..9Fh, which a terminal that takes
+// 8-bit controls reads as CSI (9Bh), OSC (9Dh), ST (9Ch), DCS (90h) and the like. Their
+// printable stand-ins are the nearest look: the letter without its accent, c L Y P f for the
+// currency signs.
 char cp437_byte(std::uint8_t code) {
+    constexpr std::uint8_t c1_first = 0x80, c1_last = 0x9F;
     switch (code) {
         case 0x00: return ' ';
         case 0x05: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
         case 0x1A: case 0x1B:
             return host::cp437_to_ascii(code);
-        default: return static_cast<char>(code);
+        default: return code >= c1_first && code <= c1_last ? host::cp437_to_ascii(code) : static_cast<char>(code);
     }
 }
 

@@ -30,17 +30,14 @@ std::string base64(const std::string& bytes) {
 // All 256 glyphs, 16 to a row, white where the glyph is lit and transparent elsewhere.
 std::string font_atlas_png(const VgaFont& font) {
     const int width = atlas_columns * glyph_width, height = 256 / atlas_columns * glyph_height;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
-    for (int code = 0; code < 256; ++code) {
-        const int left = code % atlas_columns * glyph_width, top = code / atlas_columns * glyph_height;
-        for (int y = 0; y < glyph_height; ++y) {
-            for (int x = 0; x < glyph_width; ++x) {
-                pixels[static_cast<std::size_t>((top + y) * width + left + x)] =
-                    font.pixel(static_cast<std::uint8_t>(code), y, x) ? 1 : 0;
-            }
+    const auto draw_row = [&](int row, std::span<std::uint8_t> line) {
+        const int first_code = row / glyph_height * atlas_columns, y = row % glyph_height;
+        for (int x = 0; x < width; ++x) {
+            const auto code = static_cast<std::uint8_t>(first_code + x / glyph_width);
+            line[static_cast<std::size_t>(x)] = font.pixel(code, y, x % glyph_width) ? 1 : 0;
         }
-    }
-    return encode_palette_png(width, height, pixels, {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}});
+    };
+    return encode_palette_png(width, height, draw_row, {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}});
 }
 
 // NUL, blank and FFh draw nothing in the VGA font.

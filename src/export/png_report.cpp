@@ -8,38 +8,52 @@
 
 namespace report {
 
-PaletteImage render_screens(const std::vector<ReportScreen>& screens, const VgaFont& font) {
-    PaletteImage image;
-    for (const ReportScreen& screen : screens) {
-        image.width = std::max(image.width, screen.columns * glyph_width);
-        image.height += screen.rows * glyph_height;
-    }
-    if (!screens.empty()) image.height += static_cast<int>(screens.size() - 1) * glyph_height;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+namespace {
 
-    int top = 0;
-    for (const ReportScreen& screen : screens) {
-        for (int row = 0; row < screen.rows; ++row) {
-            for (int column = 0; column < screen.columns; ++column) {
-                const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
-                const std::uint8_t code = screen.character(row, column);
-                for (int y = 0; y < glyph_height; ++y) {
-                    // The monochrome adapter underlines on the cell's bottom scan line.
-                    const bool underline = colours.underline && y == glyph_height - 1;
-                    std::uint8_t* line = &image.pixels[static_cast<std::size_t>(top + row * glyph_height + y) *
-                                                           static_cast<std::size_t>(image.width) +
-                                                       static_cast<std::size_t>(column * glyph_width)];
-                    for (int x = 0; x < glyph_width; ++x) {
-                        const bool lit = underline || font.pixel(code, y, x);
-                        line[x] = static_cast<std::uint8_t>(lit ? colours.foreground : colours.background);
-                    }
-                }
+// The sheet's pixel rows: each screen's text rows, then one blank text row before the next.
+class ScreenSheet {
+public:
+    ScreenSheet(const std::vector<ReportScreen>& screens, const VgaFont& font) : screens_(screens), font_(font) {
+        for (const ReportScreen& screen : screens) {
+            tops_.push_back(height_);
+            width_ = std::max(width_, screen.columns * glyph_width);
+            height_ += (screen.rows + 1) * glyph_height;
+        }
+        if (!screens.empty()) height_ -= glyph_height;
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void draw_row(int pixel_row, std::span<std::uint8_t> line) const {
+        std::ranges::fill(line, std::uint8_t{0});
+        const auto after = std::ranges::upper_bound(tops_, pixel_row);
+        const ReportScreen& screen = screens_[static_cast<std::size_t>(after - tops_.begin() - 1)];
+        const int y_in_screen = pixel_row - *(after - 1);
+        const int row = y_in_screen / glyph_height, y = y_in_screen % glyph_height;
+        if (row >= screen.rows) return;  // the blank row between two screens
+        for (int column = 0; column < screen.columns; ++column) {
+            const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
+            const std::uint8_t code = screen.character(row, column);
+            // The monochrome adapter underlines on the cell's bottom scan line.
+            const bool underline = colours.underline && y == glyph_height - 1;
+            for (int x = 0; x < glyph_width; ++x) {
+                const bool lit = underline || font_.pixel(code, y, x);
+                line[static_cast<std::size_t>(column * glyph_width + x)] =
+                    static_cast<std::uint8_t>(lit ? colours.foreground : colours.background);
             }
         }
-        top += (screen.rows + 1) * glyph_height;
     }
-    return image;
-}
+
+private:
+    const std::vector<ReportScreen>& screens_;
+    const VgaFont& font_;
+    std::vector<int> tops_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace
 
 namespace {
 
@@ -49,8 +63,9 @@ void append_to_string(png_structp png, png_bytep data, png_size_t length) {
 
 // libpng reports errors by longjmp; nothing here owns resources across the jump but the
 // png structures, which the caller destroys.
-bool write_png(png_structp png, png_infop info, int width, int height, const std::vector<std::uint8_t>& pixels,
-               const std::vector<std::array<std::uint8_t, 4>>& palette, std::string& out) {
+bool write_png(png_structp png, png_infop info, int width, int height, const PaletteRows& rows,
+               const std::vector<std::array<std::uint8_t, 4>>& palette, std::vector<std::uint8_t>& line,
+               std::string& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, append_to_string, nullptr);
     // Text screens are flat runs of a few colours: unfiltered rows compress best and fastest,
@@ -74,7 +89,8 @@ bool write_png(png_structp png, png_infop info, int width, int height, const std
     png_write_info(png, info);
     if (bit_depth < 8) png_set_packing(png);
     for (int row = 0; row < height; ++row) {
-        png_write_row(png, &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)]);
+        rows(row, line);
+        png_write_row(png, line.data());
     }
     png_write_end(png, nullptr);
     return true;
@@ -82,25 +98,25 @@ bool write_png(png_structp png, png_infop info, int width, int height, const std
 
 }  // namespace
 
-std::string encode_palette_png(int width, int height, const std::vector<std::uint8_t>& pixels,
+std::string encode_palette_png(int width, int height, const PaletteRows& rows,
                                const std::vector<std::array<std::uint8_t, 4>>& palette) {
-    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        return {};
-    }
+    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) return {};
+    // Owned out here: libpng leaves write_png by longjmp on an error.
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::string out;
-    const bool written = info && write_png(png, info, width, height, pixels, palette, out);
+    const bool written = info && write_png(png, info, width, height, rows, palette, line, out);
     png_destroy_write_struct(&png, &info);
     return written ? out : std::string();
 }
 
 std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font) {
-    const PaletteImage image = render_screens(screens, font);
+    const ScreenSheet sheet(screens, font);
     std::vector<std::array<std::uint8_t, 4>> palette;
     for (const host::Rgb& colour : host::pc_palette) palette.push_back({colour.red, colour.green, colour.blue, 0xFF});
-    return encode_palette_png(image.width, image.height, image.pixels, palette);
+    return encode_palette_png(sheet.width(), sheet.height(),
+                              [&](int row, std::span<std::uint8_t> line) { sheet.draw_row(row, line); }, palette);
 }
 
 }  // namespace report

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,19 +16,17 @@
 
 namespace report {
 
-// The sheet's pixels: one PC palette number (0..15) per pixel, row by row.
-struct PaletteImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
+// Fills `line` (one palette index per pixel) with the picture's pixel row `row`. Rows are asked
+// for once each, top to bottom.
+using PaletteRows = std::function<void(int row, std::span<std::uint8_t> line)>;
 
-PaletteImage render_screens(const std::vector<ReportScreen>& screens, const VgaFont& font);
-
-// `pixels` holds palette indices into `palette` (RGBA, at most 256 entries); empty on failure.
-std::string encode_palette_png(int width, int height, const std::vector<std::uint8_t>& pixels,
+// A palette PNG (`palette` RGBA, at most 256 entries) whose rows are made one at a time while
+// they are compressed, so that no picture is ever held whole; empty on failure.
+std::string encode_palette_png(int width, int height, const PaletteRows& rows,
                                const std::vector<std::array<std::uint8_t, 4>>& palette);
 
+// The sheet is drawn row by row as it is written: a report of any number of screens holds one
+// row of pixels (640 bytes) at a time besides its screens and the compressed picture.
 std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font);
 
 }  // namespace report

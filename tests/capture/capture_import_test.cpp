@@ -56,6 +56,92 @@ TEST_F(CaptureImport, WholeCaptureBecomesAProfileThatRunsTheRecordedMachine) {
     EXPECT_NE(row_with(snaps[0], "Fixed Disk     16         20       63"), "");
 }
 
+// A capture from before VCAPTURE recorded the memory chain and the floppy letters' answers
+// gives the profile it always gave: the shipped one made of it, but for its description.
+TEST_F(CaptureImport, CaptureWithoutTheNewAnswersImportsAsBefore) {
+    const fs::path profile = folder_ / "dosbox_svga_s3.toml";
+    ASSERT_EQ(import(fixture_capture(), {"-o", profile.string()}).exit_code, 0);
+    const std::string shipped = read_file(std::string(VANTRIL_SOURCE_DIR) + "/profiles/dosbox_svga_s3.toml");
+    const std::string description = "description = \"DOSBox 0.74 as machine=svga_s3 with a floppy and a hard-disk "
+                                    "image, captured with VCAPTURE\"";
+    EXPECT_EQ(replaced(read_file(profile), "description = \"Captured 2026-12-16 with VCAPTURE\"", description), shipped);
+}
+
+// What a capture's new answers make of the profile: the memory chain places the report (the
+// capture's own PSP is 0192h), and the floppy letters show what DOS answered for them.
+struct Answers {
+    std::string name;
+    std::string dos_lines;  // after attached=, CR LF each
+    std::vector<std::string> expected;
+    std::string report_row;  // a row of the report on drive B:
+    std::string capture_psp = "0192";
+};
+
+void PrintTo(const Answers& a, std::ostream* out) { *out << a.name; }
+
+// Two free blocks of 1FFFh paragraphs, at 0200h and 5000h, and between them VCAPTURE's own
+// environment (20h paragraphs) and program (PSP 4001h), each between blocks of DOS's. The
+// strategy decides where the environment goes, and so which block stays the first largest.
+std::string two_equal_blocks(const std::string& strategy) {
+    return "strategy=" + strategy + "\r\nmcb_00=0100 004D 0008 00FF\r\nmcb_01=0200 004D 0000 1FFF\r\n"
+           "mcb_02=2200 004D 0008 0DFF\r\nmcb_03=3000 004D 4001 0020\r\nmcb_04=3021 004D 0008 0FDE\r\n"
+           "mcb_05=4000 004D 4001 0EFF\r\nmcb_06=4F00 004D 0008 00FF\r\nmcb_07=5000 005A 0000 1FFF\r\n";
+}
+
+std::vector<Answers> answers() {
+    // DOSBox's PCjr: VCAPTURE and its environment below 96 KB, the large free block from 128 KB.
+    const std::string pcjr = "strategy=0000\r\nmcb_00=016F 004D 0008 0001\r\nmcb_01=0171 004D 0000 0004\r\n"
+                             "mcb_02=0176 004D 0040 0010\r\nmcb_03=0187 004D 0192 0009\r\n"
+                             "mcb_04=0191 004D 0192 166D\r\nmcb_05=17FF 004D 0008 0800\r\nmcb_06=2000 005A 0000 7FFF\r\n";
+    // Any other DOSBox machine: VCAPTURE already holds the largest block.
+    const std::string vga = "strategy=0000\r\nmcb_00=016F 004D 0008 0001\r\nmcb_01=0171 004D 0000 0004\r\n"
+                            "mcb_02=0176 004D 0040 0010\r\nmcb_03=0187 004D 0192 0009\r\nmcb_04=0191 005A 0192 9E6D\r\n";
+    return {
+        {"small_com_placed_low", pcjr,
+         {"# VCAPTURE itself ran at PSP 0192h; DOS gives a program of the report's size the block at 2001h\n"
+          "psp_segment = 0x2001\n"},
+         "TOTAL FREE RAM        :    524,272 bytes    512 KB"},
+        {"capture_in_the_largest_block", vga, {"\nextended_kb = 15360\npsp_segment = 0x0192\n"}, "648,928 bytes"},
+        {"first_fit", two_equal_blocks("0000"), {"psp_segment = 0x5001\n"}, "327,664 bytes", "4001"},
+        {"best_fit", two_equal_blocks("0001"), {"psp_segment = 0x0201\n"}, "647,152 bytes", "4001"},
+        {"last_fit", two_equal_blocks("0002"), {"psp_segment = 0x0201\n"}, "647,152 bytes", "4001"},
+        {"dos_2_without_strategy", vga.substr(vga.find("mcb_00")), {"psp_segment = 0x0192\n"}, "648,928 bytes"},
+        {"floppy_letters",
+         "map_A=0701 0000\r\nfree_A=0001 0B18 0200 0B1F 0000 0000\r\nmap_B=0701 0000\r\n",
+         {"[drives.A]\nsectors_per_cluster = 1\nbytes_per_sector = 512\ntotal_clusters = 2847\nfree_clusters = 2840\n",
+          "[drives.B]\nsectors_per_cluster = 1\nbytes_per_sector = 512\ntotal_clusters = 2847\nfree_clusters = 2840\n"},
+         " 2,840"},
+        {"floppy_errors",
+         "free_A=FFFF 0000 0000 0000 0001 0002\r\nmap_B=000F FFFF\r\nfree_B=FFFF 0002 FFFF 0802 0001 000F\r\n",
+         {"[drives.A]\nstate = \"not ready\"\n", "[drives.B]\nstate = \"error\"\nerror_code = 15\n"},
+         "Critical Error"},
+        {"floppy_invalid_and_unasked", "free_A=FFFF 0001 FFFF 0801 0000 0000\r\n",
+         {"[drives.A]\nstate = \"invalid\"\n", "[drives.B]\nstate = \"not ready\"\n"},
+         "Drive Not Ready"},
+    };
+}
+
+class CaptureAnswersImport : public CaptureImport, public testing::WithParamInterface<Answers> {};
+
+TEST_P(CaptureAnswersImport, BecomeTheProfileTheReportWouldSee) {
+    const Answers& a = GetParam();
+    const fs::path profile = folder_ / "answers.toml";
+    const CommandResult imported =
+        import(replaced(replaced(fixture_capture(), "attached=ABCZ\r\n", "attached=ABCZ\r\n" + a.dos_lines), "psp=0192",
+                        "psp=" + a.capture_psp),
+               {"-o", profile.string()});
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    const std::string text = read_file(profile);
+    for (const std::string& expected : a.expected) EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const CommandResult run = run_command({VANTRIL_BINARY, "--machine", profile.string(), "--headless", "--keys", "snap", "B:"});
+    const auto snaps = text_snapshots(run.out);
+    ASSERT_FALSE(snaps.empty()) << run.err;
+    EXPECT_NE(row_with(snaps.front(), a.report_row), "") << a.report_row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CaptureAnswersImport, testing::ValuesIn(answers()),
+                         [](const testing::TestParamInfo<Answers>& info) { return info.param.name; });
+
 TEST_F(CaptureImport, WithoutOutputTheProfileGoesToStandardOutput) {
     const CommandResult imported = import(fixture_capture());
     ASSERT_EQ(imported.exit_code, 0) << imported.err;
@@ -85,10 +171,37 @@ std::vector<Damage> damages() {
          "field 'bios.int12_ax': '00000280' holds a number too large"},
         {"huge_psp", replaced(whole, "psp=", "psp=F"), "field 'bios.psp'"},
         {"missing_section", replaced(whole, "[xms]", "[xmz]"), "field 'xms': section [xms] is missing"},
-        {"missing_answer", replaced(whole, "int11_ax=", "int11_bx="), "field 'bios.int11_ax': is missing"},
+        {"missing_answer", replaced(whole, "int11_ax=D427\r\n", ""), "field 'bios.int11_ax': is missing"},
         {"short_rom", replaced(whole, "system=F000\r\n", "system=F000\r\n00\r\n"), "field 'roms.system': holds 65537 bytes"},
         {"bad_dos_version", replaced(whole, "version=0005", "version=FF05"), "field 'dos.version': DOS 5.255"},
+        {"chain_gap", replaced(whole, "attached=ABCZ\r\n", "attached=ABCZ\r\nmcb_00=016F 004D 0008 0001\r\nmcb_01=0172 005A 0000 9E6D\r\n"),
+         "field 'dos.mcb_01': does not continue the memory chain"},
+        {"chain_out_of_order", replaced(whole, "attached=ABCZ\r\n", "attached=ABCZ\r\nmcb_01=016F 005A 0000 9E6D\r\n"),
+         "field 'dos.mcb_01': does not continue the memory chain"},
+        {"chain_cut_short", replaced(whole, "attached=ABCZ\r\n", "attached=ABCZ\r\nmcb_00=016F 004D 0008 0001\r\n"),
+         "field 'dos.mcb_00': the memory chain stops before its last block"},
+        {"chain_all_taken", replaced(whole, "attached=ABCZ\r\n", "attached=ABCZ\r\nmcb_00=016F 005A 0008 9E8F\r\n"),
+         "field 'dos.mcb_00': the memory chain has no free block"},
+        {"chain_leaves_no_64kb", replaced(whole, "attached=ABCZ\r\n", "attached=ABCZ\r\nmcb_00=016F 004D 0008 9000\r\nmcb_01=9170 005A 0000 0E8E\r\n"),
+         "field 'dos.mcb_00': PSP segment 9171h leaves no room for a 64 KB program"},
+        {"critical_error_beyond_a_byte", replaced(whole, "free_C=007F 0FBF 0200 3FFF 0000 0000", "free_C=FFFF 0000 0000 0000 0001 0100"),
+         "field 'dos.free_C': critical error 256 is no byte"},
         {"empty", "", ": is empty"},
+        {"unknown_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_bx=0100\r\n"),
+         ":17: field 'bios.int12_bx': is no answer VCAPTURE writes in [bios] (accepted: int11_ax, int12_ax"},
+        {"unknown_section", replaced(whole, "[end]", "[extra]\r\nanything=1\r\n[end]"),
+         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [cpu], [bios]"},
+        // Answers that pass the importer but make a field the profile loader refuses: told at
+        // the capture's line, not at a line of the profile that was never written.
+        {"xms_version_zero", replaced(whole, "version=0300 0301", "version=0000 0000"),
+         ":48: field 'xms.version': as the profile's field 'xms.version', \"0.00\" is out of range"},
+        {"ems_version_zero", replaced(whole, "version=0040", "version=0000"),
+         ":55: field 'ems.version': as the profile's field 'ems.version', \"0.0\" is out of range"},
+        {"duplicate_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_ax=0100\r\n"),
+         ":17: field 'bios.int12_ax': comes twice in [bios], first on line 16"},
+        // Its bytes stay with the second answer: one problem, not one per line of bytes.
+        {"duplicate_bytes", replaced(whole, "[video]", "bda\r\n00FF\r\n[video]"),
+         "field 'bios.bda': comes twice in [bios], first on line 21 (accepted: each answer once"},
     };
 }
 

@@ -1,7 +1,9 @@
 // The whole bridge on an independent PC and DOS: VCAPTURE runs inside DOSBox (headless, one
 // configuration each), the capture is imported, VANTRIL runs headless on the profile, and
 // every value of the report and of F2 to F5 is checked against what DOSBox answered: the raw
-// answers in the capture, the configuration itself, and DOSBox's own MEM in the same session.
+// answers in the capture, the configuration itself, DOSBox's own MEM and DIR in the same
+// session, and where DOSBox loads a program of the report's size (a copy of VCAPTURE padded
+// beyond the size below which DOS may place a .COM elsewhere, run in a session of its own).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,9 +25,18 @@ struct DosboxCase {
     bool drivers = true;    // XMS and EMS left on
     bool option_rom = true; // an EGA/VGA BIOS at C000h
     bool disk_images = false;
-    // DOSBox 0.74's MEM does not return on the PCjr machine; that session checks against the
-    // capture's answers only.
+    // DOSBox 0.74's PCjr breaks the next program after one that asks XMS for an upper memory
+    // block (as VCAPTURE and the report do): MEM does not return there, so that session checks
+    // against the capture's answers only.
     bool run_mem = true;
+    // A: is a FAT12 diskette image DOS can read; otherwise it is left unmounted.
+    bool floppy_in_a = false;
+    // DOS loads VCAPTURE itself elsewhere than a program of the report's size (the case the
+    // size check guards).
+    bool capture_loaded_elsewhere = false;
+    // A DOS that can fail a critical error and, for a PC with one floppy drive, name the letter
+    // that holds it (3.2 and later): only then are floppy letters that are not current asked.
+    bool floppies_asked = true;
 };
 
 std::string test_name(const testing::TestParamInfo<DosboxCase>& info) { return info.param.name; }
@@ -36,11 +47,16 @@ const std::vector<DosboxCase>& cases() {
     static const std::vector<DosboxCase> all{
         {"vgaonly", "[dosbox]\nmachine=vgaonly\n", "", "Color - VGA : 256K"},
         {"svga_s3", "[dosbox]\nmachine=svga_s3\n", "", "Color - VGA : 256K"},
+        {"svga_et3000", "[dosbox]\nmachine=svga_et3000\n", "", "Color - VGA : 256K"},
+        {"svga_et4000", "[dosbox]\nmachine=svga_et4000\n", "", "Color - VGA : 256K"},
+        {"svga_paradise", "[dosbox]\nmachine=svga_paradise\n", "", "Color - VGA : 256K"},
+        {"vesa_nolfb", "[dosbox]\nmachine=vesa_nolfb\n", "", "Color - VGA : 256K"},
+        {"vesa_oldvbe", "[dosbox]\nmachine=vesa_oldvbe\n", "", "Color - VGA : 256K"},
         {"ega", "[dosbox]\nmachine=ega\n", "", "Color - EGA : 256K"},
         {"cga", "[dosbox]\nmachine=cga\n", "", "Color - CGA", "5.00", 16, true, false},
         {"hercules", "[dosbox]\nmachine=hercules\n", "", "B/W - MDA", "5.00", 16, true, false},
         {"tandy", "[dosbox]\nmachine=tandy\n", "", "Color - CGA", "5.00", 16, true, false},
-        {"pcjr", "[dosbox]\nmachine=pcjr\n", "", "Color - CGA", "5.00", 16, true, false, false, false},
+        {"pcjr", "[dosbox]\nmachine=pcjr\n", "", "Color - CGA", "5.00", 16, true, false, false, false, false, true},
         {"no_drivers", "[dosbox]\nmachine=svga_s3\n[dos]\nxms=false\nems=false\numb=false\n", "",
          "Color - VGA : 256K", "5.00", 16, false},
         {"memsize_1", "[dosbox]\nmemsize=1\n", "", "Color - VGA : 256K", "5.00", 1},
@@ -49,6 +65,14 @@ const std::vector<DosboxCase>& cases() {
         {"cpuauto_images", "[cpu]\ncputype=auto\n",
          "imgmount 0 @/floppy.img -t floppy -fs none\nimgmount 2 @/hd.img -size 512,63,16,20 -fs none\n",
          "Color - VGA : 256K", "5.00", 16, true, true, true},
+        {"floppy_in_a", "[dosbox]\nmachine=svga_s3\n", "imgmount a @/fat12.img -t floppy\n", "Color - VGA : 256K",
+         "5.00", 16, true, true, false, true, true},
+        // DOSBox's equipment word counts one floppy drive: DOS 3.1 cannot say which letter holds
+        // it, DOS 2 cannot fail a critical error (nor has it INT 2Fh for XMS, or 5800h).
+        {"dos_310", "[dosbox]\nmachine=svga_s3\n", "ver set 3 10\n", "Color - VGA : 256K", "3.10", 16, true, true,
+         false, true, false, false, false},
+        {"dos_211", "[dosbox]\nmachine=svga_s3\n[dos]\nxms=false\nems=false\numb=false\n", "ver set 2 11\n",
+         "Color - VGA : 256K", "2.11", 16, false, true, false, true, false, false, false},
     };
     return all;
 }
@@ -64,25 +88,54 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     return text;
 }
 
-CommandResult run_session(const DosboxCase& c) {
-    const fs::path folder = suite_folder / c.name;
-    const fs::path drive = folder / "c";
-    fs::create_directories(drive);
+// The padded copy: past the 6 KB below which DOSBox's PCjr loads a .COM into the memory under
+// 96 KB, with a name as long as VCAPTURE's so that DOS gives it as large an environment.
+constexpr std::size_t report_sized_program = 8192;
+constexpr const char* report_sized_name = "VCAPLARG.COM";
+
+// One DOSBox session in `folder` (its C: drive under c/, its home under home/) with the case's
+// configuration, running `programs` (autoexec lines) on C: and ending by itself, or killed
+// after a minute.
+CommandResult run_session(const DosboxCase& c, const fs::path& folder, const std::string& programs) {
+    fs::create_directories(folder / "c");
     fs::create_directories(folder / "home");
-    fs::copy_file(VANTRIL_VCAPTURE, drive / "VCAPTURE.COM");
     if (c.disk_images) {
         // Blank images: INT 13h answers for the geometry alone; no file system is needed.
         write_file(folder / "floppy.img", std::string(1474560, '\0'));
         write_file(folder / "hd.img", std::string(512 * 63 * 16 * 20, '\0'));
     }
+    if (c.floppy_in_a) {
+        const CommandResult made =
+            run_command({"mkfs.fat", "-C", "-n", "VANTRIL", (folder / "fat12.img").string(), "1440"});
+        EXPECT_EQ(made.exit_code, 0) << "mkfs.fat (dosfstools): " << made.err;
+    }
     const std::string config = "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncore=normal\ncycles=max\n" +
-                               c.settings + "\n[autoexec]\nmount c " + drive.string() + "\n" +
-                               replace_all(c.commands, "@", folder.string()) + "c:\nVCAPTURE.COM\n" +
-                               (c.run_mem ? "MEM > MEM.TXT\n" : "") + "exit\n";
+                               c.settings + "\n[autoexec]\nmount c " + (folder / "c").string() + "\n" +
+                               replace_all(c.commands, "@", folder.string()) + "c:\n" + programs + "exit\n";
     write_file(folder / "dosbox.conf", config);
     return run_command({"timeout", "-s", "KILL", "60", "dosbox", "-conf", (folder / "dosbox.conf").string(),
                         "-noconsole"},
                        {"HOME=" + (folder / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+}
+
+CommandResult run_capture_session(const DosboxCase& c) {
+    const fs::path folder = suite_folder / c.name;
+    fs::create_directories(folder / "c");
+    fs::copy_file(VANTRIL_VCAPTURE, folder / "c" / "VCAPTURE.COM");
+    // A file on the diskette, so that its free space is not its size and DOSBox's DIR counts it.
+    return run_session(c, folder, std::string(c.floppy_in_a ? "COPY VCAPTURE.COM A:\n" : "") + "VCAPTURE.COM\n" +
+                                      (c.run_mem ? "MEM > MEM.TXT\n" : "") + (c.floppy_in_a ? "DIR A: > DIRA.TXT\n" : ""));
+}
+
+// The padded copy alone in a fresh session: what it records as its own PSP is where DOS loads
+// a program of the report's size.
+CommandResult run_report_sized_session(const DosboxCase& c) {
+    const fs::path folder = suite_folder / (c.name + "_large");
+    fs::create_directories(folder / "c");
+    std::string program = read_file(VANTRIL_VCAPTURE);
+    program.resize(report_sized_program, '\0');
+    write_file(folder / "c" / report_sized_name, program);
+    return run_session(c, folder, std::string(report_sized_name) + "\n");
 }
 
 // The raw answer of `key` in the capture: the text after "key=".
@@ -122,10 +175,14 @@ protected:
 TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
     const DosboxCase& c = GetParam();
     const fs::path folder = suite_folder / c.name;
-    const CommandResult session = run_session(c);
+    const CommandResult session = run_capture_session(c);
     ASSERT_EQ(session.exit_code, 0) << "DOSBox did not end by itself: " << session.err;
     const std::string capture = read_file(folder / "c" / "MACHINE.TXT");
     ASSERT_TRUE(capture.find("[end]") != std::string::npos) << "no whole capture in " << folder;
+    const CommandResult large_session = run_report_sized_session(c);
+    ASSERT_EQ(large_session.exit_code, 0) << "DOSBox did not end by itself: " << large_session.err;
+    const std::string large_capture = read_file(suite_folder / (c.name + "_large") / "c" / "MACHINE.TXT");
+    ASSERT_TRUE(large_capture.find("[end]") != std::string::npos) << "no whole capture of the padded copy";
     const std::string mem = c.run_mem ? read_file(folder / "c" / "MEM.TXT") : "";
     if (c.run_mem) {
         ASSERT_NE(mem_figure(mem, "free conventional memory"), -1) << mem;
@@ -152,9 +209,14 @@ TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
     EXPECT_NE(row_with(report, "PROCESSOR/COPROCESSOR : 80486 / 80387"), "");
     EXPECT_NE(row_with(report, "DOS VERSION / BIOS    : " + c.dos_version + " / 01/01/92"), "");
 
-    // Conventional memory: INT 12h, and the PSP of the captured program.
+    // Conventional memory: INT 12h, and the PSP DOS gives a program of the report's size, which
+    // the profile derives from the memory chain VCAPTURE recorded wherever VCAPTURE itself ran.
     const long total_kb = hex_word(answer(capture, "int12_ax"), 0);
-    const long psp = hex_word(answer(capture, "psp"), 0);
+    const long psp = hex_word(answer(large_capture, "psp"), 0);
+    EXPECT_NE(read_file(profile).find("psp_segment = 0x" + answer(large_capture, "psp") + "\n"), std::string::npos)
+        << "VCAPTURE ran at " << answer(capture, "psp") << ", a program of the report's size at " << psp;
+    EXPECT_EQ(answer(capture, "psp") != answer(large_capture, "psp"), c.capture_loaded_elsewhere)
+        << answer(capture, "psp");
     EXPECT_NE(row_with(report, "TOTAL SYSTEM RAM      : ").find(with_thousands(total_kb * 1024) + " bytes"),
               std::string::npos);
     EXPECT_NE(row_with(report, "TOTAL FREE RAM        : ").find(with_thousands(total_kb * 1024 - psp * 16) + " bytes"),
@@ -199,6 +261,34 @@ TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
     }
     EXPECT_NE(row_with(report, "COMSPEC=Z:\\COMMAND.COM"), "");
 
+    // A: asked on its own: a readable diskette with the figures DOSBox's DIR counts, or, left
+    // unmounted, the drive DOSBox rejects outright.
+    const CommandResult on_a =
+        run_command({VANTRIL_BINARY, "--machine", profile.string(), "--headless", "--keys", "snap", "A:"});
+    const auto a_shots = text_snapshots(on_a.out);
+    ASSERT_FALSE(a_shots.empty()) << on_a.err;
+    const auto& a_report = a_shots.front();
+    if (c.floppy_in_a) {
+        // A 1.44 MB FAT12 diskette: 2,847 clusters of one 512-byte sector, VCAPTURE.COM on it.
+        const std::string free_a = answer(capture, "free_A");
+        EXPECT_TRUE(free_a.starts_with("0001 ") && free_a.ends_with(" 0200 0B1F 0000 0000")) << free_a;
+        const long free_bytes = static_cast<long>(hex_word(free_a, 1)) * 512;
+        EXPECT_LT(free_bytes, 2847L * 512);
+        const std::string dir = read_file(folder / "c" / "DIRA.TXT");
+        EXPECT_NE(dir.find(with_thousands(free_bytes) + " Bytes free"), std::string::npos) << dir;
+        EXPECT_TRUE(row_with(a_report, "FREE SPACE     :").ends_with(" " + with_thousands(free_bytes)))
+            << row_with(a_report, "FREE SPACE");
+        EXPECT_TRUE(row_with(a_report, "DISK CLUSTERS  :").ends_with(" 2,847"));
+        EXPECT_TRUE(row_with(a_report, "BYTES/SECTOR   :").ends_with(" 512"));
+    } else if (c.floppies_asked) {
+        EXPECT_TRUE(answer(capture, "free_A").starts_with("FFFF ")) << answer(capture, "free_A");
+        EXPECT_NE(row_with(a_report, "Invalid drive code"), "");
+    } else {
+        EXPECT_EQ(answer(capture, "free_A"), "");
+        EXPECT_EQ(answer(capture, "map_A"), "");
+        EXPECT_NE(row_with(a_report, "Drive Not Ready"), "");
+    }
+
     // F2: free XMS and the largest UMB as MEM reports them.
     if (c.drivers && c.run_mem) {
         const long umb = mem_figure(mem, "(largest UMB");
@@ -220,11 +310,14 @@ TEST_P(DosboxRoundTrip, ReportAndWindowsShowWhatDosboxAnswered) {
     // F4: the mounted images as INT 13h describes them, and no disk otherwise.
     const std::string floppy = row_with(snaps[3], "1.44MB");
     const std::string fixed = row_with(snaps[3], "Fixed Disk");
-    if (c.disk_images) {
+    if (c.disk_images || c.floppy_in_a) {
         EXPECT_NE(floppy.find("     2         80       18    1,474,560"), std::string::npos) << floppy;
-        EXPECT_NE(fixed.find("    16         20       63   10,321,920"), std::string::npos) << fixed;
     } else {
         EXPECT_EQ(floppy, "");
+    }
+    if (c.disk_images) {
+        EXPECT_NE(fixed.find("    16         20       63   10,321,920"), std::string::npos) << fixed;
+    } else {
         EXPECT_EQ(fixed, "");
     }
 

@@ -212,6 +212,23 @@ TEST(ReportPrivacy, EscapeSequencesAndControlBytesNeverReachAReport) {
             const bool glyph = format == "ansi-cp437" && acted_on.find(byte) == std::string_view::npos;
             EXPECT_TRUE(code >= 0x20 || line_end || glyph) << "control byte " << int{code};
         }
+        // 8-bit controls: no C1 byte in the code page 437 file (its 80h..9Fh are drawn by
+        // printable stand-ins), and no U+0080..U+009F in the UTF-8 formats.
+        for (std::size_t at = 0; at < out.size(); ++at) {
+            const auto code = static_cast<unsigned char>(out[at]);
+            if (format == "ansi-cp437") {
+                EXPECT_FALSE(code >= 0x80 && code <= 0x9F) << "C1 byte " << int{code} << " at " << at;
+            } else if (code == 0xC2 && at + 1 < out.size()) {
+                const auto next = static_cast<unsigned char>(out[at + 1]);
+                EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "C1 character U+00" << std::hex << int{next};
+            }
+        }
+        if (format == "ansi-cp437") {
+            EXPECT_NE(out.find("C1=Cuc[2JY]0;ownedLPf|end"), std::string::npos);
+        }
+        if (format == "text") {
+            EXPECT_NE(out.find("C1=\u00c7\u00fc\u00a2[2J\u00a5]0;owned\u00a3\u20a7\u0192|end"), std::string::npos);
+        }
     }
     const std::string html = run_command(vantril_command(with(machine, {"--report", "html"}))).out;
     EXPECT_EQ(html.find("<script"), std::string::npos);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 
 #include "export/ansi_report.h"
 #include "export/png_report.h"
@@ -55,6 +56,27 @@ TEST(AnsiCp437Report, WritesBlinkAndBrightColoursAsSixteenColourSequences) {
     const std::string out = report::ansi_cp437_report({screen_with(1, "Z", 0x9E)}, {});
     // Blinking yellow on blue: bright (1), blink (5), brown (33) on blue (44).
     EXPECT_NE(out.find("\x1b[0;1;5;33;44mZ"), std::string::npos);
+}
+
+// Every code a cell can hold: those ANSI-art viewers or terminals would act on leave as
+// printable stand-ins, the C1 range 80h..9Fh included (9Bh is CSI to a terminal that takes
+// 8-bit controls); every other code is its own glyph byte.
+TEST(AnsiCp437Report, NoCellCodeLeavesAsAControl) {
+    std::string every_code;
+    for (int code = 0; code < 256; ++code) every_code += static_cast<char>(code);
+    const std::string out = report::ansi_cp437_report({screen_with(4, every_code)}, {});
+    const std::string drawn = std::regex_replace(out.substr(0, out.rfind('\x1a')), std::regex("\x1b\\[[0-9;]*m|\r\n"), "");
+    ASSERT_EQ(drawn.size(), 320u);
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(drawn[static_cast<std::size_t>(code)]);
+        const bool acted_on = byte <= 0x0F ? ((0xFFA1u >> byte) & 1) != 0 : byte == 0x1A || byte == 0x1B ||
+                                                                                (byte >= 0x80 && byte <= 0x9F);
+        EXPECT_FALSE(acted_on) << "code " << code << " left as " << int{byte};
+        if (code >= 0x20 && (code < 0x80 || code > 0x9F)) {
+            EXPECT_EQ(byte, code);
+        }
+    }
+    EXPECT_EQ(drawn.substr(0x80, 32), "CueaaaaceeeiiiAAEaAooouuyOUcLYPf");
 }
 
 TEST(PngReport, StacksScreensWithOneBlankRowBetweenThem) {

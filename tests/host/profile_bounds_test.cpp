@@ -72,7 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"NestedInlineTables", "a = " + repeated("{ b =", 17, " ") + " 1" + std::string(17, '}') + "\n", 1, "a",
                   "more than 16 deep"},
         BoundCase{"TooLarge", "# " + std::string(host::max_profile_bytes, 'x') + "\n", 0, "",
-                  "at most 1048576 bytes"}),
+                  "at most 1048576 bytes"},
+        // Characters outside ASCII where TOML allows none reached undefined behaviour in the
+        // parser: a bare key, a value without quotes, a table name, a stray byte after a string.
+        BoundCase{"NonAsciiBareKey", "\xC3\xA9 = 1\n", 1, "\xC3\xA9", "byte C3h outside a string or comment"},
+        BoundCase{"NonAsciiValue", "name = \"ok\"\n\n[dos]\nversion = 6\xE2\x80\xA2\n", 4, "version",
+                  "byte E2h outside a string or comment"},
+        BoundCase{"NonAsciiTableName", "# \xC3\xA9 in a comment is fine\n[drives.\xC3\x87]\n", 2,
+                  "drives.\xC3\x87", "byte C3h"},
+        BoundCase{"StrayByteAfterString", "name = \"caf\xC3\xA9\"\xFF\n", 1, "name", "byte FFh"},
+        BoundCase{"ByteOrderMarkNotAtStart", "\n\xEF\xBB\xBFname = \"x\"\n", 2, "\xEF\xBB\xBFname", "byte EFh"}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 // The bounds are about keys and nesting only: dots in strings, comments and numbers, and the
@@ -92,6 +101,17 @@ TEST(ProfileWithinBounds, DotsInTextsCommentsAndNumbersDoNotCount) {
         << std::get<host::ProfileProblems>(loaded).back().message();
 }
 
+// Characters outside ASCII are the text's own in strings and comments, and a byte order mark
+// may open the file: all of them pass on to the parser.
+TEST(ProfileWithinBounds, NonAsciiInStringsCommentsAndALeadingByteOrderMarkPasses) {
+    const std::string toml = "\xEF\xBB\xBF# caf\xC3\xA9 \xE2\x96\x91\n"
+                             "description = \"caf\xC3\xA9 \xE2\x98\xBA\"  # \xC3\xA9\n"
+                             "name = '\xC3\xA9'\n"
+                             "environment = [\"\"\"\nA=\xC3\xA9\n\"\"\"]\n";
+    EXPECT_FALSE(host::profile_bounds_problem(toml, "inline.toml").has_value());
+    EXPECT_TRUE(std::holds_alternative<pc::MachineConfig>(host::parse_profile(toml, fixtures / "inline.toml")));
+}
+
 // The whole process, from the failing input: it exits with 65 and one message.
 TEST(ProfileBeyondBoundsRun, DeepKeyEndsWithExitCode65NotACrash) {
     const fs::path file = fs::temp_directory_path() / ("vantril-deep-" + std::to_string(::getpid()) + ".toml");
@@ -101,6 +121,16 @@ TEST(ProfileBeyondBoundsRun, DeepKeyEndsWithExitCode65NotACrash) {
     EXPECT_EQ(run.exit_code, 65) << run.err;
     EXPECT_EQ(message_count(run.err), 1u) << run.err;
     EXPECT_NE(unwrapped_message(run.err).find(":1: field 'k.k.k."), std::string::npos) << run.err;
+}
+
+TEST(ProfileBeyondBoundsRun, NonAsciiKeyEndsWithExitCode65AndTheByte) {
+    const fs::path file = fs::temp_directory_path() / ("vantril-accent-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(file) << "name = \"accent\"\n\xC3\xA9 = 1\n";
+    const ChildResult run = run_vantril_binary({"--headless", "--machine", file.string()});
+    fs::remove(file);
+    EXPECT_EQ(run.exit_code, 65) << run.err;
+    EXPECT_EQ(message_count(run.err), 1u) << run.err;
+    EXPECT_NE(unwrapped_message(run.err).find(":2: field '\xC3\xA9': holds the byte C3h"), std::string::npos) << run.err;
 }
 
 // Image paths that are not regular files are named for what they are, with the field's own

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "child_process.h"
 #include "host/cli/exit_codes.h"
@@ -294,6 +297,38 @@ TEST_F(HostEnvironment, HostEnvOnRequestWithSecretsMaskedUnlessShown) {
     EXPECT_NE(masked.find("AAAB_VANTRIL_TEST_SECRET_TOKEN=********"), std::string::npos) << masked;
     const std::string shown = environment_area(first_screen({"--host-env", "--show-secrets"}));
     EXPECT_NE(shown.find("AAAB_VANTRIL_TEST_SECRET_TOKEN=hunter2"), std::string::npos) << shown;
+}
+
+// Secrets that only their shape gives away stay masked everywhere the environment goes: the
+// screens, every report format and the trace read the one masked copy.
+TEST_F(HostEnvironment, SecretShapesAreMaskedOnScreenInEveryReportAndInTheTrace) {
+    ::setenv("AAAC_VANTRIL_TEST_HEADER", "Authorization: Bearer qq7Hunter2Bearer", 1);
+    ::setenv("AAAD_VANTRIL_TEST_URL", "mysql://root:My/Sql#Pw@db/x", 1);
+    const std::string trace = testing::TempDir() + "vantril-secret-trace-" + std::to_string(::getpid());
+    std::vector<std::vector<std::string>> runs{{"--headless", "--keys", "snap", "--trace", trace}};
+    for (const char* format : {"text", "ansi", "ansi-cp437", "html", "json"}) runs.push_back({"--report", format});
+    for (std::vector<std::string> run : runs) {
+        run.insert(run.end(), {"--host-env", "--clock", "1993-06-10 09:00:00", "/S"});
+        const ChildResult result = run_vantril_binary(run);
+        std::string written = result.out;
+        if (std::FILE* file = std::fopen(trace.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) written.append(buffer, got);
+            std::fclose(file);
+            std::remove(trace.c_str());
+        }
+        // The HTML report writes runs of cells of one colour in elements of their own.
+        if (run[1] == "html") written = std::regex_replace(written, std::regex("<[^>]*>"), "");
+        if (run[0] == "--report") {
+            EXPECT_EQ(result.exit_code, 0) << run[1] << result.err;
+        }
+        EXPECT_NE(written.find("AAAD_VANTRIL_TEST_URL"), std::string::npos) << run[1];
+        for (const char* secret : {"qq7Hunter2Bearer", "My/Sql", "Sql#Pw"}) {
+            EXPECT_EQ(written.find(secret), std::string::npos) << secret << " shown by " << run[1];
+        }
+    }
+    ::unsetenv("AAAC_VANTRIL_TEST_HEADER");
+    ::unsetenv("AAAD_VANTRIL_TEST_URL");
 }
 
 TEST_F(HostEnvironment, EnvReplacesAndRemovesLikeSet) {

@@ -2,7 +2,6 @@
 // the Debian package that cpack makes, installed by dpkg into a temporary root. Each must list and run
 // the shipped machines with nothing of the source tree.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,26 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "install/shell_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Command {
-    int status = -1;
-    std::string output;  // standard output and error
-};
-
-Command run(const std::string& command) {
-    Command result;
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) result.output += static_cast<char>(c);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+using install_test::Command;
+using install_test::quoted;
+using install_test::run;
 
 std::set<std::string> source_profile_names() {
     std::set<std::string> names;
@@ -93,8 +81,9 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     fs::create_directories(prefix.parent_path());
     fs::rename(stage / "usr", prefix);
     for (const char* file : {"bin/vantril", "share/man/man1/vantril.1.gz", "share/bash-completion/completions/vantril",
-                             "share/zsh/vendor-completions/_vantril", "share/doc/vantril/README.md",
-                             "share/doc/vantril/command-line.md"}) {
+                             "share/zsh/vendor-completions/_vantril", "share/fish/vendor_completions.d/vantril.fish",
+                             "share/doc/vantril/README.md", "share/doc/vantril/LICENSE", "share/doc/vantril/copyright",
+                             "share/doc/vantril/docs/command-line.md", "share/doc/vantril/docs/images/default-main.png"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     }
     const fs::path vantril = prefix / "bin" / "vantril";
@@ -108,13 +97,7 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     EXPECT_EQ(manual.status, 0) << manual.output;
     EXPECT_NE(manual.output.find("--list-machines"), std::string::npos) << manual.output;
 
-    // The installed bash completion offers the options and the installed machines' names.
-    const std::string complete = "PATH=" + quoted(prefix / "bin") + ":$PATH bash -c 'source " +
-                                 (prefix / "share/bash-completion/completions/vantril").string() +
-                                 "; COMP_WORDS=(vantril $0 $1); COMP_CWORD=$2; _vantril; echo ${COMPREPLY[*]}'";
-    EXPECT_EQ(run(complete + " --list-m '' 1").output, "--list-machines\n");
-    EXPECT_EQ(run(complete + " --machine ibm_at 2").output, "ibm_at_5170\n");
-    EXPECT_EQ(run(complete + " --screen-format a 2").output, "ansi\n");
+    // The installed completions are tried in real shells in completion_test.cpp.
 
     // The installed profiles are the only ones it reads: one taken away is gone, one added is
     // there, whatever the source tree holds.
@@ -136,7 +119,9 @@ TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
     for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/profiles/ibm_at_5170.toml",
                              "./usr/share/vantril/profiles/VCAPTURE.COM", "./usr/share/man/man1/vantril.1.gz",
                              "./usr/share/bash-completion/completions/vantril",
-                             "./usr/share/zsh/vendor-completions/_vantril"}) {
+                             "./usr/share/zsh/vendor-completions/_vantril",
+                             "./usr/share/fish/vendor_completions.d/vantril.fish", "./usr/share/doc/vantril/copyright",
+                             "./usr/share/doc/vantril/docs/images/default-main.png"}) {
         EXPECT_NE(contents.output.find(file), std::string::npos) << file << " missing in:\n" << contents.output;
     }
     EXPECT_EQ(run("dpkg-deb --field " + quoted(deb) + " Package").output, "vantril\n");

@@ -225,6 +225,36 @@ TEST(Explain, AfterHoursOfWaitingTheClockRowDecodesTheTimeShown)
     EXPECT_EQ(free_memory.items.at("TOTAL FREE RAM").calls, (CallList{"INT 12h AX=0000h", "PSP segment"}));
 }
 
+// Figures that look wrong but are DOS's: a disk larger than its free-space call can describe
+// (as the built-in C:, a host folder, usually is) shows 65,535 clusters of 32 KB, 0 bytes used
+// when more than 2 GB are free, and plain digits where separators do not fit. The explain view
+// says why on those rows, and only where it applies.
+TEST(Explain, DiskFiguresCappedByDosSayWhy)
+{
+    // The panel text of the main report's row that holds `label`.
+    const auto explained = [](const std::string& label, const std::string& machine) {
+        const RunResult report = run_vantril({"--machine", fixture(machine)});
+        for (const Snapshot& screen : report.snapshots) {
+            for (int row = 0; row < screen.rows; ++row) {
+                if (screen.row(row).find(label) == std::string::npos) continue;
+                return run_vantril({"--machine", fixture(machine), "--explain", std::to_string(row)}).out;
+            }
+        }
+        return "no row " + label + ": " + report.err;
+    };
+    const std::string capped = "65,535 clusters of 32 KB";
+    const std::string size = explained("DISK SIZE", "large_disk.toml");
+    EXPECT_NE(size.find(capped), std::string::npos) << size;
+    EXPECT_NE(size.find("shown without them"), std::string::npos) << size;
+    const std::string used = explained("BYTES USED", "large_disk.toml");
+    EXPECT_NE(used.find("BYTES USED shows 0"), std::string::npos) << used;
+    EXPECT_EQ(used.find("shown without them"), std::string::npos) << used;
+
+    const std::string small = explained("BYTES USED", "xt_8088_no_ems.toml");
+    EXPECT_NE(small.find("BYTES USED"), std::string::npos) << small;
+    EXPECT_EQ(small.find(capped), std::string::npos) << small;
+}
+
 TEST(Explain, RowOutsideTheScreenIsRefused)
 {
     const RunResult bad = run_vantril({"--explain", "x"});

@@ -178,24 +178,29 @@ std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
 
 constexpr std::array option_specs{
     OptionSpec{{"machine", "", "FILE|NAME",
-                "The machine: a profile file, or the name of a shipped machine or of one of your own (default: the built-in one)."},
+                "The machine: a profile file, or the name of a shipped machine or of one of your own (default: the built-in one).",
+                ValueCompletion::machine},
                "a profile file or the name of a shipped machine", false, apply_machine, {program_runs}},
     OptionSpec{{"list-machines", "", "", "List the built-in, the shipped and your own machines, and exit."}, "", true,
                set_flag<&HostOptions::list_machines>, {in_listing, in_listing}},
     OptionSpec{{"headless", "", "", "No terminal: keys come from --keys, screens go to standard output."}, "",
                true, set_flag<&HostOptions::headless>, {in_headless, in_headless}},
-    OptionSpec{{"keys", "", "SCRIPT", "Keys to type first, e.g. \"F3 PgDn Esc +5s snap Enter\"."},
+    OptionSpec{{"keys", "", "SCRIPT", "Keys to type first, e.g. \"F3 PgDn Esc +5s snap Enter\".",
+                ValueCompletion::nothing},
                "a key script", false, apply_keys, {in_live | in_headless}},
-    OptionSpec{{"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "Start the machine's clock there."}, date_time_accepted,
+    OptionSpec{{"clock", "", "\"YYYY-MM-DD HH:MM:SS\"", "Start the machine's clock there.",
+                ValueCompletion::nothing}, date_time_accepted,
                false, apply_clock, {program_runs}},
-    OptionSpec{{"screen-format", "", "text|cells|ansi", "The form of the snapshots (default: text)."},
+    OptionSpec{{"screen-format", "", "text|cells|ansi", "The form of the snapshots (default: text).",
+                ValueCompletion::choice, "text, cells, ansi"},
                "text, cells or ansi", false, apply_screen_format, {in_headless}},
     OptionSpec{{"no-blink", "", "", "Show blinking text steady (so does NO_COLOR)."}, "", true,
                set_flag<&HostOptions::no_blink>, {in_live}},
 
     // The machine's environment: its own unless the user asks for the host's.
     OptionSpec{{"env", "", "NAME=VALUE",
-                "Set an environment string as DOS's SET does; NAME= removes one (repeatable)."},
+                "Set an environment string as DOS's SET does; NAME= removes one (repeatable).",
+                ValueCompletion::nothing},
                "NAME=VALUE", true, apply_env, {program_runs}},
     OptionSpec{{"host-env", "", "",
                 "Give the machine the host's environment, secret-looking values masked."},
@@ -208,13 +213,15 @@ constexpr std::array option_specs{
 
     // The one-step report.
     OptionSpec{{"report", "", "FORMAT",
-                "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json."},
+                "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json.",
+                ValueCompletion::choice, report::report_formats_accepted},
                report::report_formats_accepted, false, apply_report, {in_report, in_report}},
     OptionSpec{{"output", "", "FILE",
                 "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE)."},
                "a file name", false, apply_output, {in_report | in_import}},
     OptionSpec{{"report-screens", "", "LIST",
-                "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated)."},
+                "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated).",
+                ValueCompletion::choice_list, "main, env, help, xms, ems, disks, roms, all"},
                report_screens_accepted, false, apply_report_screens, {in_report}},
     OptionSpec{{"font", "", "FILE",
                 "The pictures' 8x16 font: a PSF console font (gzipped or not) or a raw 4096-byte font."},
@@ -226,7 +233,8 @@ constexpr std::array option_specs{
     OptionSpec{{"trace", "", "FILE", "Write every machine service the program used to FILE, one JSON line each."},
                "the file to write the service trace to", false, apply_trace, {program_runs}},
     OptionSpec{{"explain", "", "ROW",
-                "Headless: print where the figures on row ROW (0-based) of the main report come from."},
+                "Headless: print where the figures on row ROW (0-based) of the main report come from.",
+                ValueCompletion::nothing},
                "a screen row, 0 to 49", false, apply_explain, {in_headless, in_headless}},
 
     // The calls behind the JSON report's values.
@@ -239,7 +247,8 @@ constexpr std::array option_specs{
                 "Make a machine profile of a capture file that VCAPTURE wrote on a PC (docs/capture.md), and exit."},
                "a capture file written by VCAPTURE", false, apply_import, {in_import, in_import}},
     OptionSpec{{"save", "", "NAME",
-                "With --import: keep the profile as NAME among your own machines, for --machine NAME."},
+                "With --import: keep the profile as NAME among your own machines, for --machine NAME.",
+                ValueCompletion::nothing},
                "a name for the machine", false, apply_save, {in_import, 0, "import", "output"}},
     OptionSpec{{"replace", "", "", "With --save: replace your own machine of that name."}, "", true,
                set_flag<&HostOptions::replace_saved>, {in_import, 0, "save"}},
@@ -401,7 +410,8 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
     std::vector<GivenOption> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         // -o is the one short option: the usual spelling of --output.
-        const std::string_view argument = arguments[i] == "-o" ? std::string_view("--output") : arguments[i];
+        const std::string_view argument =
+            arguments[i] == joined("-", output_short_option) ? std::string_view("--output") : arguments[i];
         if (argument == "--") {
             options.program_arguments.insert(options.program_arguments.end(), arguments.begin() + i + 1,
                                              arguments.end());

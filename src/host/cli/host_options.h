@@ -57,8 +57,20 @@ struct UsageError {
     std::string reason;  // one line, naming what is accepted
 };
 
+// The one short option that takes a value: the usual spelling of --output ("-o").
+inline constexpr std::string_view output_short_option = "o";
+
 // `arguments` excludes the host program's own name.
 std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::string_view> arguments);
+
+// What a shell offers when completing an option's value.
+enum class ValueCompletion {
+    file,          // a file name: what an option that takes a value offers unless told otherwise
+    machine,       // a machine's name (as --list-machines lists them, at completion time) or a file
+    choice,        // one of `choices`
+    choice_list,   // a comma-separated list of `choices`
+    nothing,       // free text: nothing to offer
+};
 
 // One host option as --help, the manual page and the shell completions tell it.
 struct OptionHelp {
@@ -66,6 +78,8 @@ struct OptionHelp {
     std::string_view short_name;  // "h" for -h, or empty
     std::string_view value;       // the value's placeholder ("FILE|NAME"), or empty for a flag
     std::string_view help;        // one sentence, unwrapped
+    ValueCompletion completion = ValueCompletion::file;
+    std::string_view choices = {};  // for choice and choice_list: the words, separated by ", "
 };
 
 std::vector<OptionHelp> host_option_help();

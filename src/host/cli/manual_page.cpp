@@ -5,7 +5,7 @@
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_options.h"
 #include "host/cli/live_keys.h"
-#include "host/cli/machine_environment.h"
+#include "host/cli/secret_masking.h"
 #include "host/headless/key_script.h"
 #include "host/text/concat.h"
 
@@ -35,17 +35,19 @@ std::string single_quoted(std::string_view text) {
     return out + "'";
 }
 
-// "text|cells|ansi": a value that is a choice of fixed words.
-bool is_choice(std::string_view value) {
-    return value.find('|') != std::string_view::npos && value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ\"") == std::string_view::npos;
-}
-
-std::string choice_words(std::string_view value) {
-    std::string words(value);
-    for (char& c : words) c = c == '|' ? ' ' : c;
+// The option's choices, blank-separated ("text ansi png"), from the table's "text, ansi, png".
+std::string choice_words(const OptionHelp& option) {
+    std::string words;
+    for (char c : option.choices) {
+        if (c != ',') words += c;
+    }
     return words;
 }
 
+bool takes_value(const OptionHelp& option) { return !option.value.empty(); }
+
+// The names of the machines --machine takes, asked of the installed program when completing,
+// so that they are the machines of this installation and of the user.
 constexpr std::string_view list_machine_names =
     "vantril --list-machines 2>/dev/null | awk '/^[^ ]/ { print $1 }'";
 
@@ -82,9 +84,10 @@ std::string manual_page_roff() {
     page += ".SH ENVIRONMENT\n"
             "The simulated machine never sees the host's environment unless \\fB\\-\\-host\\-env\\fR asks for it: "
             "a profile's environment, or else a stock DOS one (COMSPEC, PATH, PROMPT, TEMP). With "
-            "\\fB\\-\\-host\\-env\\fR, values of names that look secret (a word KEY, PASS, PIN, AUTH or SESSION, "
-            "or TOKEN, SECRET, PASSWORD, PASSWD, PASSPHRASE, CREDENTIAL, COOKIE, APIKEY or PRIVATE anywhere) "
-            "and passwords in URLs are shown as " +
+            "\\fB\\-\\-host\\-env\\fR, values of names that look secret (a word such as KEY, PASS, PW, PIN, "
+            "PAT, DSN or SESSION, or TOKEN, SECRET, PASSWORD, WEBHOOK and the like anywhere), values shaped like "
+            "credentials (Authorization headers, bearer and basic credentials, JSON Web Tokens, long random "
+            "tokens) and passwords in URLs or user:password@host are shown as " +
             roff(masked_value) +
             " unless \\fB\\-\\-show\\-secrets\\fR is given.\n"
             ".TP\n.B NO_COLOR\nWhen set, the live screen is drawn without colour and without blinking.\n"
@@ -97,6 +100,13 @@ std::string manual_page_roff() {
             ".TP\n.I ../share/vantril/profiles\n"
             "Beside the installed program (for example \\fI/usr/share/vantril/profiles\\fR): the shipped "
             "machine profiles that \\fB\\-\\-list\\-machines\\fR lists.\n"
+            ".TP\n.I ../share/vantril/profiles/VCAPTURE.COM\n"
+            "The capture program (for example \\fI/usr/share/vantril/profiles/VCAPTURE.COM\\fR): run on a real "
+            "PC under DOS, it writes a capture that \\fB\\-\\-import\\fR turns into a machine profile "
+            "(capture.md).\n"
+            ".TP\n.I ../share/doc/vantril\n"
+            "README.md, LICENSE, the Debian copyright file and, in \\fIdocs/\\fR, the documentation with its "
+            "pictures.\n"
             ".TP\n.I ~/.local/share/vantril/profiles\n"
             "Your own machines (NAME.toml), which \\fB\\-\\-import\\fR \\fICAPTURE\\fR \\fB\\-\\-save\\fR "
             "\\fINAME\\fR writes; one of them hides a shipped machine of the same name.\n"
@@ -104,37 +114,93 @@ std::string manual_page_roff() {
             "The VGA font of the PNG and HTML reports; else that of \\fI/usr/share/seabios/vgabios\\-stdvga.bin\\fR "
             "or a console font (\\fIdefault8x16.psfu.gz\\fR, \\fIUni2\\-VGA16.psf.gz\\fR in "
             "\\fI/usr/share/consolefonts\\fR and kbd's folders), or \\fB\\-\\-font\\fR \\fIFILE\\fR.\n"
+            ".SH EXAMPLES\n"
+            ".TP\n.B vantril\n"
+            "The built\\-in machine, live in the terminal.\n"
+            ".TP\n.B vantril \\-\\-list\\-machines\n"
+            "The machines that \\fB\\-\\-machine\\fR takes by name.\n"
+            ".TP\n.B vantril \\-\\-machine compaq_deskpro_386 /E\n"
+            "A shipped machine, in its 43/50\\-line mode.\n"
+            ".TP\n.B vantril \\-\\-machine ./my\\-pc.toml /S\n"
+            "A profile file of one's own; /S sorts the environment.\n"
+            ".TP\n.B vantril | less\n"
+            "Standard output is no terminal: the whole report as text.\n"
+            ".TP\n.B vantril \\-\\-report png \\-o report.png\n"
+            "The report as a picture (or ansi, ansi\\-cp437, html, json, text).\n"
+            ".TP\n.B vantril \\-\\-report json \\-\\-redact \\-o report.json\n"
+            "The report as JSON (report\\-json.md), environment values masked.\n"
+            // A text line, not .B, so that the quotes stay (.B takes them as its own).
+            ".TP\n\\fBvantril \\-\\-headless \\-\\-clock \"1993\\-06\\-10 09:00:00\" \\-\\-keys "
+            "\"F3 snap Esc Enter Enter\"\\fR\n"
+            "A run for tests: fixed clock, typed keys, snapshots on standard output.\n"
+            ".TP\n.B vantril \\-\\-headless \\-\\-explain 12\n"
+            "Where the figures of row 12 of the main screen come from.\n"
+            ".TP\n.B vantril \\-\\-import MACHINE.TXT \\-o my\\-pc.toml\n"
+            "A machine profile made of a capture that VCAPTURE.COM wrote on a real PC.\n"
+            ".TP\n.B vantril \\-\\-import MACHINE.TXT \\-\\-save my\\-pc\n"
+            "The same, kept among your own machines: \\fBvantril \\-\\-machine my\\-pc\\fR runs it.\n"
             ".SH SEE ALSO\n"
-            "The documentation in /usr/share/doc/vantril and in the source's docs/ folder: command\\-line.md, "
-            "profiles.md, terminal.md, machines.md.\n";
+            "The documentation in \\fI/usr/share/doc/vantril/docs\\fR (the source's \\fIdocs/\\fR folder): "
+            "reading\\-the\\-report.md (figures that look odd and are right), "
+            "command\\-line.md (options, keys, reports, key scripts, exit codes), report\\-json.md (the JSON "
+            "report), terminal.md (the live terminal), profiles.md (machine profiles), capture.md (capturing a "
+            "real PC and \\fB\\-\\-import\\fR), trace.md (\\fB\\-\\-trace\\fR and the explain view), "
+            "machines.md (the shipped machines), platform.md, design.md.\n";
     return page;
 }
 
 std::string bash_completion_script() {
-    std::string options, choices, free_values;
+    std::string options, cases, files, nothing;
     for (const OptionHelp& option : host_option_help()) {
-        options += concat({options.empty() ? "" : " ", "--", option.name});
-        if (!option.short_name.empty()) options += " -" + std::string(option.short_name);
-        if (is_choice(option.value)) {
-            choices += "        --" + std::string(option.name) + ") COMPREPLY=($(compgen -W " +
-                       single_quoted(choice_words(option.value)) + " -- \"$cur\")); return ;;\n";
-        } else if (!option.value.empty() && option.name != "machine") {
-            free_values += concat({free_values.empty() ? "" : "|", "--", option.name});
+        const std::string name = concat({"--", option.name});
+        options += concat({options.empty() ? "" : " ", name});
+        if (!option.short_name.empty()) options += concat({" -", option.short_name});
+        if (!takes_value(option)) continue;
+        switch (option.completion) {
+            case ValueCompletion::file: files += concat({"|", name}); break;
+            case ValueCompletion::nothing: nothing += concat({nothing.empty() ? "" : "|", name}); break;
+            case ValueCompletion::machine:
+                cases += "        " + name + ")\n"
+                         "            compopt -o filenames\n"
+                         "            local IFS=$'\\n'\n"
+                         "            COMPREPLY=($(compgen -W \"$(" + std::string(list_machine_names) + ")\" -- \"$cur\"\n"
+                         "                         compgen -f -X '!*.toml' -- \"$cur\"; compgen -d -- \"$cur\"))\n"
+                         "            return ;;\n";
+                break;
+            case ValueCompletion::choice:
+                cases += "        " + name + ") compopt +o default; COMPREPLY=($(compgen -W " +
+                         single_quoted(choice_words(option)) + " -- \"$cur\")); return ;;\n";
+                break;
+            case ValueCompletion::choice_list:
+                // Each word after the last comma; the words before it stay as typed.
+                cases += "        " + name + ")\n"
+                         "            compopt +o default -o nospace\n"
+                         "            COMPREPLY=($(compgen -P \"${cur%\"${cur##*,}\"}\" -W " +
+                         single_quoted(choice_words(option)) + " -- \"${cur##*,}\"))\n"
+                         "            return ;;\n";
+                break;
         }
     }
+    // -o, the short spelling of --output, takes a file name.
+    files += concat({"|-", output_short_option});
     return "# bash completion for vantril(1); made by vantril_docs from the option table.\n"
            "_vantril() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-           "    case $prev in\n"
-           "        --machine)\n"
-           "            COMPREPLY=($(compgen -W \"$(" + std::string(list_machine_names) + ")\" -- \"$cur\")\n"
-           "                       $(compgen -f -X '!*.toml' -- \"$cur\") $(compgen -d -- \"$cur\"))\n"
-           "            return ;;\n" +
-           choices + "        " + free_values + ") return ;;\n"
+           "    # --option=value: bash splits the words at the '='.\n"
+           "    if [[ $cur == = ]]; then\n"
+           "        cur=\n"
+           "    elif [[ $prev == = ]]; then\n"
+           "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+           "    fi\n"
+           "    case $prev in\n" +
+           cases +
+           // An empty reply lets bash complete file names itself (-o default below).
+           "        " + files.substr(1) + ") return ;;\n" +
+           (nothing.empty() ? "" : "        " + nothing + ") compopt +o default; return ;;\n") +
            "    esac\n"
            "    [[ $cur == -* ]] && COMPREPLY=($(compgen -W " + single_quoted(options) + " -- \"$cur\"))\n"
            "}\n"
-           "complete -F _vantril vantril\n";
+           "complete -o default -F _vantril vantril\n";
 }
 
 std::string zsh_completion_script() {
@@ -145,6 +211,17 @@ std::string zsh_completion_script() {
             out += c == '\'' ? std::string("'\\''") : std::string(1, c);
         }
         return out;
+    };
+    const auto value_action = [&](const OptionHelp& option) -> std::string {
+        switch (option.completion) {
+            case ValueCompletion::file: return concat({":", escaped(option.value), ":_files"});
+            case ValueCompletion::machine: return ":machine:_vantril_machines";
+            case ValueCompletion::choice: return concat({":", option.name, ":(", choice_words(option), ")"});
+            case ValueCompletion::choice_list:
+                return concat({":", option.name, ":_values -s , ", option.name, " ", choice_words(option)});
+            case ValueCompletion::nothing: return concat({":", escaped(option.value), ": "});
+        }
+        return {};
     };
     std::string arguments;
     for (const OptionHelp& option : host_option_help()) {
@@ -157,26 +234,69 @@ std::string zsh_completion_script() {
         } else {
             spec += long_name;
         }
-        if (!option.value.empty()) spec += "=";
+        if (takes_value(option)) spec += "=";
         spec += concat({"[", escaped(option.help), "]"});
-        if (option.name == "machine") {
-            spec += ":machine:_vantril_machines";
-        } else if (is_choice(option.value)) {
-            spec += concat({":", option.name, ":(", choice_words(option.value), ")"});
-        } else if (!option.value.empty()) {
-            spec += concat({":", escaped(option.value), ": "});
-        }
+        if (takes_value(option)) spec += value_action(option);
         arguments += "    '" + spec + "' \\\n";
+        if (option.name == "output") {
+            arguments += concat({"    '-", output_short_option, "[", escaped(option.help), "]",
+                                 value_action(option), "' \\\n"});
+        }
     }
     return "#compdef vantril\n"
            "# zsh completion for vantril(1); made by vantril_docs from the option table.\n"
            "_vantril_machines() {\n"
            "    local -a machines\n"
            "    machines=(${(f)\"$(" + std::string(list_machine_names) + ")\"})\n"
-           "    _alternative 'machines:shipped machine:compadd -a machines' 'files:profile file:_files -g \"*.toml\"'\n"
+           "    _alternative 'machines:machine:compadd -a machines' 'files:profile file:_files -g \"*.toml\"'\n"
            "}\n"
            "_arguments -s \\\n" +
-           arguments + "    '*:program argument: '\n";
+           // Program arguments complete as file names, as in bash and fish; an empty action here
+           // would make zsh list a lone option instead of inserting it.
+           arguments + "    '*:program argument:_files'\n";
+}
+
+std::string fish_completion_script() {
+    // fish's single-quoted strings take \' and \\ as escapes.
+    const auto fish_quoted = [](std::string_view text) {
+        std::string out = "'";
+        for (char c : text) {
+            if (c == '\'' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "'";
+    };
+    std::string lines;
+    const auto add = [&](std::string_view spelling, const OptionHelp& option) {
+        std::string line = concat({"complete -c vantril ", spelling});
+        if (takes_value(option)) {
+            switch (option.completion) {
+                case ValueCompletion::file: line += " -r -F"; break;
+                case ValueCompletion::machine:
+                    line += " -x -a '(__vantril_machines; __fish_complete_suffix .toml)'";
+                    break;
+                case ValueCompletion::choice: line += " -x -a " + fish_quoted(choice_words(option)); break;
+                case ValueCompletion::choice_list:
+                    line += " -x -a " + fish_quoted(concat({"(__fish_complete_list , \"string split \\\" \\\" ",
+                                                            choice_words(option), "\")"}));
+                    break;
+                case ValueCompletion::nothing: line += " -x"; break;
+            }
+        }
+        lines += line + " -d " + fish_quoted(option.help) + "\n";
+    };
+    for (const OptionHelp& option : host_option_help()) {
+        std::string spelling = concat({"-l ", option.name});
+        if (!option.short_name.empty()) spelling += concat({" -s ", option.short_name});
+        add(spelling, option);
+        if (option.name == "output") add(concat({"-s ", output_short_option}), option);
+    }
+    // Each machine with the first line of its description, as fish shows a choice.
+    return "# fish completion for vantril(1); made by vantril_docs from the option table.\n"
+           "function __vantril_machines\n"
+           "    vantril --list-machines 2>/dev/null | awk '/^[^ ]/ { name = $1; sub(/^[^ ]+ +/, \"\"); print name \"\\t\" $0 }'\n"
+           "end\n" +
+           lines;
 }
 
 }  // namespace host

@@ -1,4 +1,4 @@
-// The manual page vantril(1) and the bash and zsh completions, made from the same tables as
+// The manual page vantril(1) and the bash, zsh and fish completions, made from the same tables as
 // --help (options, live keys, exit statuses), so that none of them can fall behind.
 #pragma once
 
@@ -12,5 +12,6 @@ std::string manual_page_roff();
 // `vantril --list-machines` when completing, so that they are the installed ones.
 std::string bash_completion_script();
 std::string zsh_completion_script();
+std::string fish_completion_script();
 
 }  // namespace host

@@ -54,6 +54,10 @@ RowItem drive_selected(const Calls& calls) {
     return item;
 }
 
+// The largest disk DOS's free-space call can describe, which a larger host folder is capped to.
+constexpr std::uint64_t dos_largest_clusters = 65535;
+constexpr std::uint64_t dos_largest_cluster_sectors = 64;
+
 RowItem disk_row(const Calls& calls, const char* label, int which) {
     RowItem item{label, {}, {}, {}, {}};
     add(item, free_space_calls(calls));
@@ -92,6 +96,21 @@ RowItem disk_row(const Calls& calls, const char* label, int which) {
         "Free clusters as a share of all clusters, to one decimal.",
     };
     item.rule = rules[which];
+    const std::uint64_t byte_figures[] = {clusters * cluster_bytes, used * cluster_bytes, free * cluster_bytes};
+    if (which >= 4 && which <= 6 && thousands(byte_figures[which - 4]).size() > 11) {
+        item.rule += " With separators this figure would take more than the field's 11 columns, so it is "
+                     "shown without them (in K or M when even that is too long).";
+    }
+    // A host folder (the built-in machine's C:) larger than DOS can describe.
+    if (clusters == dos_largest_clusters && per_cluster == dos_largest_cluster_sectors) {
+        item.rule += " These are the most DOS can describe, 65,535 clusters of 32 KB (just under 2 GB): a drive "
+                     "mapped to a host folder on a larger file system is reported so, as later DOS versions "
+                     "report large disks to old programs.";
+        if (free == clusters) {
+            item.rule += " Its free space is capped alike, so BYTES USED shows 0 and PERCENT FREE 100.0% while more "
+                         "than 2 GB are free.";
+        }
+    }
     return item;
 }
 

@@ -4,15 +4,55 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace host::import {
 namespace {
 
 constexpr std::size_t max_line_length = 1024;
 
-// The sections every capture has, [end] last so that a cut-off file shows.
-constexpr std::array<std::string_view, 11> required_sections{
-    "cpu", "bios", "video", "dos", "disks", "xms", "ems", "mouse", "environment", "roms", "end"};
+// The sections every capture has, [end] last so that a cut-off file shows, and the answers
+// VCAPTURE writes in each. A key ending in '_' stands for a family (free_C, int13_08_80) whose
+// suffix the importer checks.
+struct SectionKeys {
+    std::string_view section;
+    std::vector<std::string_view> keys;
+};
+const std::array<SectionKeys, 11> known_keys{{
+    {"cpu", {"rep_lodsb_cx", "shl_ff_by_32", "push_sp", "flags", "prefetch_queue", "fpu_control", "eflags", "cr0",
+             "int11_eax_high", "fpu_after_fdisi", "fpu_infinity_status"}},
+    {"bios", {"int11_ax", "int12_ax", "psp", "cmos_ext_kb", "date", "time", "bda"}},
+    {"video", {"int10_0f", "int10_1a00", "int10_12_bl10"}},
+    {"dos", {"version", "verify", "break", "current", "drive_count", "attached", "free_", "map_", "strategy", "mcb_"}},
+    {"disks", {"int13_08_"}},
+    {"xms", {"installed", "version", "free", "hma", "umb"}},
+    {"ems", {"vector", "present", "version", "pages", "handles", "frame", "handle_pages", "handle_names"}},
+    {"mouse", {"present", "vector", "reset"}},
+    {"environment", {"string"}},
+    {"roms", {"rom", "system"}},
+    {"end", {}},
+}};
+
+const SectionKeys* keys_of(std::string_view section) {
+    const auto found = std::ranges::find(known_keys, section, &SectionKeys::section);
+    return found == known_keys.end() ? nullptr : &*found;
+}
+
+bool known_key(const SectionKeys& known, std::string_view key) {
+    return std::ranges::any_of(known.keys, [&](std::string_view candidate) {
+        return candidate == key || (candidate.ends_with('_') && key.starts_with(candidate) && key.size() > candidate.size());
+    });
+}
+
+std::string listed(const std::vector<std::string_view>& names, std::string_view before, std::string_view after) {
+    std::string list;
+    for (const std::string_view name : names) {
+        if (!list.empty()) list += ", ";
+        list += std::string(before) + std::string(name) + std::string(after);
+    }
+    return list.empty() ? "none" : list;
+}
 
 bool is_hex_data(std::string_view line) {
     return !line.empty() && line.size() % 2 == 0 && line.size() <= 64 &&
@@ -54,6 +94,19 @@ public:
                                                  "' is no entry (accepted: key=value, or lines of hexadecimal bytes "
                                                  "after an entry that has them)");
         }
+        // Told at the end, unless the file turns out cut short, which explains a stray line.
+        // A section of another name is refused as a whole; its keys are not judged.
+        if (const SectionKeys* known = keys_of(section.name); known && !known_key(*known, key)) {
+            return defer(number, section.name + "." + key,
+                         "is no answer VCAPTURE writes in [" + section.name + "] (accepted: " +
+                             listed(known->keys, "", "") + ")");
+        }
+        // The second answer is kept as an entry all the same, so that its bytes stay with it.
+        if (const CaptureEntry* first = section.find(key); first && !repeats(section.name, key)) {
+            defer(number, section.name + "." + key,
+                  "comes twice in [" + section.name + "], first on line " + std::to_string(first->line) +
+                      " (accepted: each answer once; only string= in [environment] and rom= in [roms] repeat)");
+        }
         CaptureEntry entry;
         entry.key = key;
         entry.value = equals == std::string_view::npos ? "" : std::string(text.substr(equals + 1));
@@ -63,16 +116,32 @@ public:
 
     void finish(const CaptureFile& file, std::size_t last_line) {
         if (!version_seen_) return;
-        for (std::string_view name : required_sections) {
+        for (const SectionKeys& known : known_keys) {
+            const std::string_view name = known.section;
             if (file.find(name) != nullptr) continue;
             add(last_line, std::string(name),
                 name == "end" ? "the capture stops before its [end] line: the file is cut short (accepted: a whole "
                                 "capture, copied again from the PC)"
                               : "section [" + std::string(name) + "] is missing (accepted: a whole capture)");
         }
+        if (!problems_.empty()) return;
+        problems_.insert(problems_.end(), deferred_.begin(), deferred_.end());
+        for (const CaptureSection& section : file.sections) {
+            if (keys_of(section.name)) continue;
+            std::vector<std::string_view> names;
+            for (const SectionKeys& known : known_keys) names.push_back(known.section);
+            add(section.line, section.name,
+                "[" + section.name + "] is no section VCAPTURE writes (accepted: " + listed(names, "[", "]") + ")");
+        }
     }
 
 private:
+    // The lists VCAPTURE writes one entry per item of: every other key is one answer, and a
+    // second one would be silently passed over.
+    static bool repeats(std::string_view section, std::string_view key) {
+        return (section == "environment" && key == "string") || (section == "roms" && key == "rom");
+    }
+
     // Bytes follow only entries that VCAPTURE dumps: the data area, the EMS tables, the ROMs.
     static bool data_allowed(const CaptureEntry& entry) {
         return entry.key == "bda" || entry.key == "handle_pages" || entry.key == "handle_names" ||
@@ -108,7 +177,12 @@ private:
         problems_.push_back(ImportProblem{line, std::move(field), std::move(text)});
     }
 
+    void defer(std::size_t line, std::string field, std::string text) {
+        deferred_.push_back(ImportProblem{line, std::move(field), std::move(text)});
+    }
+
     ImportProblems& problems_;
+    ImportProblems deferred_;
     bool version_seen_ = false;
 };
 

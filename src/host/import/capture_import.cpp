@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/import/capture_answers.h"
+#include "host/import/report_placement.h"
 #include "host/import/toml_text.h"
 
 namespace host::import {
@@ -173,26 +174,91 @@ void write_bios(CaptureAnswers& answers, const std::vector<std::uint8_t>& data_a
     for (const std::uint8_t offset : {0x60, 0x61, 0x87}) out.hex(hex_text(offset, 4).substr(0, 4), data_area[offset], 2);
 }
 
+// The memory-control-block chain (mcb_00, mcb_01, ...: segment, type, owner, size), checked
+// to run from block to block up to the one of type 5Ah, as DOS walks it; empty when the
+// capture has none (captures before it was recorded) or when it is broken (a problem).
+std::vector<MemoryBlock> memory_chain(CaptureAnswers& answers, bool& broken) {
+    std::vector<MemoryBlock> chain;
+    const CaptureSection* dos = answers.file().find("dos");
+    if (!dos) return chain;
+    std::uint32_t expected_segment = 0;
+    bool ended = false;
+    const CaptureEntry* last = nullptr;
+    for (const CaptureEntry& entry : dos->entries) {
+        if (!entry.key.starts_with("mcb_")) continue;
+        last = &entry;
+        const std::string index = hex_text(static_cast<std::uint32_t>(chain.size()), 2).substr(0, 2);
+        const auto words = answers.numbers_of(entry, "dos", 4, 4);
+        if (!words) {
+            broken = true;
+            return {};
+        }
+        const std::uint32_t segment = (*words)[0], type = (*words)[1], owner = (*words)[2], size = (*words)[3];
+        if (entry.key != "mcb_" + index || ended || (type != 0x4D && type != 0x5A) ||
+            (!chain.empty() && segment != expected_segment)) {
+            answers.problem(entry, "dos", "does not continue the memory chain (accepted: mcb_00, mcb_01 ... in order, "
+                                          "each block of type 4Dh or 5Ah right after the one before, 5Ah last)");
+            broken = true;
+            return {};
+        }
+        chain.push_back(MemoryBlock{static_cast<std::uint16_t>(segment), static_cast<std::uint16_t>(owner),
+                                    static_cast<std::uint16_t>(size)});
+        expected_segment = segment + size + 1;
+        ended = type == 0x5A;
+    }
+    if (last && !ended) {
+        answers.problem(*last, "dos", "the memory chain stops before its last block (accepted: a chain that ends with "
+                                      "a block of type 5Ah, as DOS's does)");
+        broken = true;
+        return {};
+    }
+    return chain;
+}
+
 void write_memory(CaptureAnswers& answers, TomlText& out) {
     const auto conventional = answers.number("bios", "int12_ax", 4);
-    const auto psp = answers.number("bios", "psp", 4);
+    const auto capture_psp = answers.number("bios", "psp", 4);
     const auto extended = answers.number("bios", "cmos_ext_kb", 4, false);
-    if (!conventional || !psp) return;
+    const auto strategy = answers.number("dos", "strategy", 4, false);
+    bool broken = false;
+    const std::vector<MemoryBlock> chain = memory_chain(answers, broken);
+    if (!conventional || !capture_psp || broken) return;
     if (*conventional < 16 || *conventional > 640) {
         answers.problem(answers.entry("bios", "int12_ax")->line, "bios.int12_ax",
                         std::to_string(*conventional) + " KB of conventional memory is not possible (accepted: 16 to 640)");
         return;
     }
-    if (*psp < 0x60 || std::uint32_t{*psp} * 16 + 0x10000 > *conventional * 1024) {
-        answers.problem(answers.entry("bios", "psp")->line, "bios.psp",
-                        "PSP segment " + hex_text(*psp, 4) + " leaves no room for a 64 KB program below " +
+    // A capture without the chain keeps VCAPTURE's own PSP, as before the chain was recorded.
+    std::uint32_t psp = *capture_psp;
+    const CaptureEntry* psp_source = answers.entry("bios", "psp");
+    std::string psp_field = "bios.psp";
+    if (!chain.empty()) {
+        psp_source = answers.entry("dos", "mcb_00");
+        psp_field = "dos.mcb_00";
+        const auto placed = report_psp(chain, static_cast<std::uint16_t>(*capture_psp),
+                                       strategy_of(static_cast<std::uint16_t>(strategy.value_or(0))));
+        if (!placed) {
+            answers.problem(psp_source->line, psp_field,
+                            "the memory chain has no free block in conventional memory for the report (accepted: "
+                            "a chain as DOS holds it while VCAPTURE runs)");
+            return;
+        }
+        psp = *placed;
+    }
+    if (psp < 0x60 || psp * 16 + 0x10000 > *conventional * 1024) {
+        answers.problem(psp_source->line, psp_field,
+                        "PSP segment " + hex_text(psp, 4) + " leaves no room for a 64 KB program below " +
                             std::to_string(*conventional) + " KB (accepted: a PSP from 0060h that leaves 64 KB)");
         return;
     }
     out.table("memory");
     out.integer("conventional_kb", *conventional);
     out.integer("extended_kb", extended.value_or(0));
-    out.hex("psp_segment", *psp, 4);
+    if (psp != *capture_psp) {
+        out.comment("VCAPTURE itself ran at PSP " + hex_text(*capture_psp, 4) +
+                    "; DOS gives a program of the report's size the block at " + hex_text(psp, 4));
+    }
+    out.hex("psp_segment", psp, 4);
 }
 
 // --- Drivers ---------------------------------------------------------------------------
@@ -333,6 +399,56 @@ void write_mouse(CaptureAnswers& answers, TomlText& out) {
 
 std::string letter(std::uint32_t drive) { return std::string(1, static_cast<char>('A' + drive)); }
 
+// The free-space answer of a floppy letter that VCAPTURE left unasked because DOS named another
+// letter as the one holding the drive they share (map_X: AX, carry of IOCTL 440Eh): the report
+// would make DOS prompt for the diskette and then read that same drive.
+const CaptureEntry* shared_drive_answer(CaptureAnswers& answers, char letter) {
+    const CaptureEntry* map = answers.entry("dos", "map_" + std::string(1, letter), false);
+    if (!map) return nullptr;
+    const auto answer = answers.numbers_of(*map, "dos", 2, 4);
+    if (!answer || (*answer)[1] != 0) return nullptr;
+    const std::uint32_t holder = (*answer)[0] & 0xFF;
+    if (holder == 0 || holder > 26 || static_cast<char>('A' + holder - 1) == letter) return nullptr;
+    return answers.entry("dos", "free_" + std::string(1, static_cast<char>('A' + holder - 1)), false);
+}
+
+void write_drive(CaptureAnswers& answers, char letter, TomlText& out) {
+    const CaptureEntry* free = answers.entry("dos", "free_" + std::string(1, letter), false);
+    if (!free) free = shared_drive_answer(answers, letter);
+    if (!free) {
+        // A floppy letter VCAPTURE could not ask without DOS stopping for the user.
+        out.text("state", "not ready");
+        return;
+    }
+    // The last two answers are bytes, written as words: the critical-error flag and code.
+    const auto figures = answers.numbers_of(*free, "dos", 6, 4);
+    if (!figures) return;
+    const std::uint32_t ax = (*figures)[0];
+    const bool critical = (*figures)[4] != 0;
+    const std::uint32_t code = (*figures)[5];
+    if (ax == 0xFFFF) {
+        if (code > 0xFF) {
+            answers.problem(*free, "dos", "critical error " + std::to_string(code) + " is no byte (accepted: 0 to 255)");
+        } else if (!critical) {
+            out.text("state", "invalid");
+        } else if (code == 2) {
+            out.text("state", "not ready");
+        } else {
+            out.text("state", "error");
+            out.integer("error_code", code);
+        }
+        return;
+    }
+    if (ax == 0 || (*figures)[2] == 0) {
+        answers.problem(*free, "dos", "a drive with 0 sectors per cluster or 0 bytes per sector (accepted: 1 to FFFEh and 1 to FFFFh)");
+        return;
+    }
+    out.integer("sectors_per_cluster", ax);
+    out.integer("bytes_per_sector", (*figures)[2]);
+    out.integer("total_clusters", (*figures)[3]);
+    out.integer("free_clusters", (*figures)[1]);
+}
+
 void write_dos(CaptureAnswers& answers, TomlText& out) {
     const auto version = answers.number("dos", "version", 4);
     const auto verify = answers.number("dos", "verify", 2);
@@ -370,41 +486,8 @@ void write_dos(CaptureAnswers& answers, TomlText& out) {
     out.text("lastdrive", letter(*count - 1));
 
     for (const char c : letters) {
-        const std::string key = "free_" + std::string(1, c);
         out.table("drives." + std::string(1, c));
-        const CaptureEntry* free = answers.entry("dos", key, false);
-        if (!free) {
-            // A: and B: are asked only when current (an absent B: would make DOS prompt).
-            out.text("state", "not ready");
-            continue;
-        }
-        const auto figures = answers.numbers_of(*free, "dos", 6, 4);
-        if (!figures) {
-            // The last two answers are bytes: the critical-error flag and code.
-            continue;
-        }
-        const std::uint32_t ax = (*figures)[0];
-        const bool critical = (*figures)[4] != 0;
-        const std::uint32_t code = (*figures)[5];
-        if (ax == 0xFFFF) {
-            if (!critical) out.text("state", "invalid");
-            else if (code == 2) out.text("state", "not ready");
-            else if (code <= 12) {
-                out.text("state", "error");
-                out.integer("error_code", code);
-            } else {
-                answers.problem(*free, "dos", "critical error " + std::to_string(code) + " is not a DOS error (accepted: 0 to 12)");
-            }
-            continue;
-        }
-        if (ax == 0 || (*figures)[2] == 0) {
-            answers.problem(*free, "dos", "a drive with 0 sectors per cluster or 0 bytes per sector (accepted: 1 to FFFEh and 1 to FFFFh)");
-            continue;
-        }
-        out.integer("sectors_per_cluster", ax);
-        out.integer("bytes_per_sector", (*figures)[2]);
-        out.integer("total_clusters", (*figures)[3]);
-        out.integer("free_clusters", (*figures)[1]);
+        write_drive(answers, c, out);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "host/cli/host_message.h"
 #include "host/import/capture_file.h"
 #include "host/import/capture_import.h"
+#include "host/import/problem_origin.h"
 #include "host/profile/profile_loader.h"
 
 namespace host::import {
@@ -91,10 +92,9 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
     const std::filesystem::path profile_file = output_path ? *output_path : "captured.toml";
     const LoadedProfile loaded = parse_profile(toml, profile_file);
     if (const auto* problems = std::get_if<ProfileProblems>(&loaded)) {
-        for (const ProfileProblem& problem : *problems) {
-            complain(capture_path + ": the answers make no usable profile: " + problem.message());
-        }
-        return exit_bad_profile;
+        ImportProblems told;
+        for (const ProfileProblem& problem : *problems) told.push_back(capture_problem(std::get<CaptureFile>(capture), problem));
+        return refuse(capture_path, told);
     }
 
     if (!output_path) {

@@ -1,9 +1,12 @@
 #include "host/profile/profile_prescan.h"
 
+#include <cstdio>
 #include <string>
 
 namespace host {
 namespace {
+
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_key_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -28,6 +31,8 @@ public:
     Scanner(std::string_view text, const std::filesystem::path& file) : text_(text), file_(file.string()) {}
 
     std::optional<ProfileProblem> scan() {
+        // A byte order mark may open the file, as editors on some systems write it.
+        if (text_.starts_with(utf8_byte_order_mark)) at_ = utf8_byte_order_mark.size();
         while (at_ < text_.size() && !problem_) step();
         return problem_;
     }
@@ -58,6 +63,15 @@ private:
             ++at_;
         } else if (c == ' ' || c == '\t' || c == '\r') {
             ++at_;  // blanks may stand between the parts of a key
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            // TOML allows other characters only in strings and comments, and the parser
+            // misreads one anywhere else (it reaches code it holds to be unreachable).
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "%02Xh", static_cast<unsigned char>(c));
+            report(field_of(text_, line_key_start_.value_or(at_)),
+                   std::string("holds the byte ") + byte +
+                       " outside a string or comment (accepted: characters other than ASCII only inside "
+                       "quoted strings and comments, see docs/profiles.md)");
         } else {
             end_run();
             if (c == '[' || c == '{') {

@@ -39,7 +39,7 @@ Converted<std::string> host_directory(const toml::node& node) {
 // A DOS drive given by its size, or by the four raw figures of the free-space call.
 void read_drive(TableReader& table, pc::DriveConfig& drive) {
     table.read("state", drive.state, choice(drive_states));
-    if (table.read("error_code", drive.error_code, integer<std::uint8_t>(0, 12)) &&
+    if (table.read("error_code", drive.error_code, integer<std::uint8_t>()) &&
         drive.state != pc::DriveState::critical_error) {
         table.report("error_code", "applies only to a drive in the error state (accepted: with state = \"error\")");
     }
