@@ -1,7 +1,8 @@
-// The live explain view: a host key (F11, which no DOS program can receive) freezes the
-// program, highlights one row of its screen and shows beside, below or over the screen where
-// that row's figures come from. Arrows move the highlight; F11 or Esc leave. No key reaches
-// the program while the view is open.
+// The live explain view: a host key (F11, which no DOS program can receive, or Alt-E) freezes
+// the program, highlights one row of its screen and shows beside, below or over the screen
+// where that row's figures come from. Up and Down move the highlight, PgUp/PgDn and the
+// scroll keys scroll the panel's text; the explain key again or Esc leave. No key reaches the
+// program while the view is open.
 #pragma once
 
 #include <span>
