@@ -23,13 +23,19 @@ class Tmux {
 public:
     Tmux(int columns, int rows, const std::string& command)
         : socket_(::testing::TempDir() + "vantril-explain-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(columns)) {
+                  std::to_string(++servers_started_)) {
+        // A server of its own each time: one just killed may still hold its socket.
         started_ = run({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
                         command}) == 0;
     }
     ~Tmux() { run({"kill-server"}); }
     bool started() const { return started_; }
     void press(const std::string& key) { run({"send-keys", key}); }
+    // The keys in one write to the terminal, as a fast typist or a paste gives them.
+    void press_together(std::vector<std::string> keys) {
+        keys.insert(keys.begin(), "send-keys");
+        run(keys);
+    }
     std::string screen() {
         capture_.clear();
         run({"capture-pane", "-p"}, &capture_);
@@ -66,6 +72,7 @@ private:
         if (out != nullptr) *out = result.out;
         return result.exit_code;
     }
+    static inline int servers_started_ = 0;
     std::string socket_;
     std::string capture_;
     bool started_ = false;
@@ -205,9 +212,10 @@ TEST_P(PanelText, ScrollsToEveryLineAndSaysThereIsMore) {
                                      " --clock '1993-06-10 09:00:00'; sleep 60");
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "PRESS ANY KEY TO"); })) << tmux.screen();
-    tmux.press("F11");
-    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "EXPLAIN"); })) << tmux.screen();
-    for (int i = 0; i < 12; ++i) tmux.press("Down");
+    // The keys typed right after F11 are the view's, none lost.
+    std::vector<std::string> keys{"F11"};
+    keys.insert(keys.end(), 12, "Down");
+    tmux.press_together(keys);
     ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "Row 12: ") && has(s, "v more: lines 1-"); }))
         << tmux.screen();
 

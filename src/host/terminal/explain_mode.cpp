@@ -105,7 +105,7 @@ int draw_panel(const PanelPlace& place, const std::vector<std::string>& lines, i
 }  // namespace
 
 ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machine,
-                      std::span<const pc::ServiceRecord> records) {
+                      std::span<const pc::ServiceRecord> records, std::span<const TerminalEvent> typed_after) {
     const pc::ScreenView screen = machine.screen();
     TerminalPainter& painter = session.painter();
     painter.keep_in_corner(true);
@@ -140,8 +140,14 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
         first_line = draw_panel(place, lines, first_line);
         refresh();
 
-        session.wait_for_input(std::nullopt);
-        const TerminalInput input = session.read_input();
+        TerminalInput input;
+        if (!typed_after.empty()) {
+            input.events.assign(typed_after.begin(), typed_after.end());
+            typed_after = {};
+        } else {
+            session.wait_for_input(std::nullopt);
+            input = session.read_input();
+        }
         const int page = text_rows_of(place, lines.size());
         const int row_before = row;
         for (const TerminalEvent& event : input.events) {

@@ -16,8 +16,9 @@ namespace host {
 enum class ExplainExit { left, quit };
 
 // Runs the view until the user leaves it, then redraws the program's screen as it was. The
-// quit key ends the view too and asks the caller to end the run.
+// quit key ends the view too and asks the caller to end the run. `typed_after` holds the
+// keys that came after the explain key in the same read: they are the view's first keys.
 ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machine,
-                      std::span<const pc::ServiceRecord> records);
+                      std::span<const pc::ServiceRecord> records, std::span<const TerminalEvent> typed_after);
 
 }  // namespace host

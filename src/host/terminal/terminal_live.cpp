@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -154,14 +155,21 @@ void LiveHost::take_terminal_input(pc::Machine& machine) {
     TerminalInput input = session_->read_input();
     if (input.resized) session_->painter().invalidate();
     bool scrolled = false;
-    for (const TerminalEvent& event : input.events) {
+    for (std::size_t index = 0; index < input.events.size(); ++index) {
+        const TerminalEvent& event = input.events[index];
         switch (event.kind) {
         case TerminalEvent::Kind::quit: quit(machine);
-        case TerminalEvent::Kind::explain:
+        case TerminalEvent::Kind::explain: {
             if (service_log_ == nullptr) break;
             machine.finish_service_trace();
-            if (run_explain_mode(*session_, machine, service_log_->records()) == ExplainExit::quit) quit(machine);
-            return;  // what came after the explain key belongs to the view, not to the program
+            // What came after the explain key belongs to the view, not to the program.
+            const std::span<const TerminalEvent> typed_after(input.events.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                                             input.events.end());
+            if (run_explain_mode(*session_, machine, service_log_->records(), typed_after) == ExplainExit::quit) {
+                quit(machine);
+            }
+            return;
+        }
         case TerminalEvent::Kind::suspend: break;  // the session has handled it
         case TerminalEvent::Kind::scroll:
             session_->painter().scroll_view(event.direction, event.by_page);
