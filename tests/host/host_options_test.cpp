@@ -1,4 +1,5 @@
 #include "host/cli/host_options.h"
+#include "host/cli/manual_page.h"
 
 #include <gtest/gtest.h>
 
@@ -207,12 +208,20 @@ TEST(HostOptions, UsageTextNamesEveryOptionAndLiveKeyWithinEightyColumns) {
         EXPECT_NE(usage.find("--" + std::string(option.name)), std::string::npos) << option.name;
     }
     for (const char* key : {"F1 .. F5", "Home End", "PgUp PgDn", "Esc", "Ctrl-\\", "F12", "Alt-1", "Alt-0",
-                            "Esc, then a digit", "Alt-Up", "Shift-Down", "Alt-PgUp", "Shift-PgDn"}) {
+                            "Esc, then a digit", "Alt-Up", "Shift-Down", "Alt-PgUp", "Shift-PgDn", "F11 or Alt-E",
+                            "Ctrl-Z"}) {
         EXPECT_NE(usage.find(key), std::string::npos) << key;
     }
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_TRUE(usage.ends_with("\n"));
+}
+
+// The explain view's second key and the suspend key, in the manual page's key list too.
+TEST(HostOptions, TheManualPageNamesTheExplainAndSuspendKeys) {
+    const std::string page = host::manual_page_roff();
+    EXPECT_NE(page.find("\\fBF11 or Alt\\-E\\fR"), std::string::npos);
+    EXPECT_NE(page.find("\\fBCtrl\\-Z\\fR"), std::string::npos);
 }
 
 }  // namespace

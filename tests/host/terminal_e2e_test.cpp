@@ -430,6 +430,7 @@ public:
         return tmux(arguments).out;
     }
     void press(const std::string& key) { tmux({"send-keys", key}); }
+    void type_text(const std::string& text) { tmux({"send-keys", "-l", text}); }
     std::string query(const std::string& format) {
         std::string answer = tmux({"display-message", "-p", format}).out;
         while (!answer.empty() && answer.back() == '\n') answer.pop_back();
@@ -862,24 +863,21 @@ struct WindowCase {
     const char* bottom;  // part of its bottom border
 };
 
-// At 80 x 24 the view shows 23 of the 25 rows. Every window opens into view, can be seen
-// whole by scrolling, moves with the cursor keys and closes; a key typed while rows that
-// answered the last key are out of view only brings them into view.
-TEST_F(TerminalSizes, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
-    forget_modes();
-    TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 80, 24);
-    ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25: ^2 above")) << plain(terminal.capture(false));
-    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+class PartialHeights : public TerminalSizes, public testing::WithParamInterface<int> {};
 
-    // The first key shows the two rows above instead of paging the environment.
-    terminal.press("x");
-    ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25")) << plain(terminal.capture(false));
-    terminal.press("S-Down");
-    terminal.press("M-Down");
-    ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
-    EXPECT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE")) << "the key reached the program";
-    EXPECT_TRUE(shows(terminal, "COMSPEC=C:\\COMMAND.COM"));
+// At 80 x 20 to 80 x 24 the view shows 19 to 23 of the 25 rows, from the top at first. Every
+// hot key opens its window on the first press, and the view shows the window, its whole
+// frame where it fits; a key typed with the window scrolled out of view acts at once too and
+// brings the window back; a key at the prompt pages at once.
+TEST_P(PartialHeights, EveryKeyActsAtOnceAndTheViewShowsItsAnswer) {
+    const int height = GetParam();
+    const int view_rows = height - 1;
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"), 80, height);
+    ASSERT_TRUE(terminal.started());
+    const std::string first_view = "Rows 1-" + std::to_string(view_rows) + " of 25: ^0 v" + std::to_string(25 - view_rows);
+    ASSERT_TRUE(shows(terminal, first_view)) << plain(terminal.capture(false));
+    EXPECT_TRUE(shows(terminal, "VANTRIL -- Version"));
 
     const WindowCase windows[] = {
         {"F1", "This HELP Screen", "Press Any Key"},
@@ -890,41 +888,148 @@ TEST_F(TerminalSizes, At80x24EveryWindowCanBeSeenWholeMovedAndClosed) {
     };
     for (const WindowCase& window : windows) {
         SCOPED_TRACE(window.key);
+        // How tall the window is, from the headless run of the same key.
+        const ExpectedScreen opened = headless_screens_after({{window.key, window.key}}).screens.front();
+        int title_row = -1, bottom_row = -1;
+        for (std::size_t row = 0; row < opened.chars.size(); ++row) {
+            const std::string text = utf8_of(opened.chars[row]);
+            if (title_row < 0 && text.find(window.title) != std::string::npos) title_row = static_cast<int>(row);
+            if (text.find(window.bottom) != std::string::npos) bottom_row = static_cast<int>(row);
+        }
+        ASSERT_GE(title_row, 0);
+        ASSERT_GT(bottom_row, title_row);
+
         terminal.press(window.key);
-        ASSERT_TRUE(shows(terminal, window.title)) << plain(terminal.capture(false));
-        EXPECT_TRUE(shows(terminal, window.bottom)) << "the window opened out of view";
+        ASSERT_TRUE(shows(terminal, window.title)) << "the first press did not open the window:\n"
+                                                   << plain(terminal.capture(false));
+        if (bottom_row - title_row + 1 <= view_rows) {
+            EXPECT_TRUE(shows(terminal, window.bottom)) << "the window fits but is cut:\n" << plain(terminal.capture(false));
+        }
 
-        // Seen whole: the top of the screen, then its end.
-        terminal.press("S-PPage");
-        ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25"));
-        const std::string upper = plain(terminal.capture(false));
-        terminal.press("M-NPage");
-        ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
-        const std::string lower = plain(terminal.capture(false));
-        EXPECT_NE((upper + lower).find(window.title), std::string::npos);
-        EXPECT_NE((upper + lower).find(window.bottom), std::string::npos);
-
-        // Scrolled so that the window is cut, a key only brings it back.
-        terminal.press("M-Up");
-        terminal.press("M-Up");
-        ASSERT_TRUE(shows(terminal, "Rows 1-23 of 25"));
+        // Scrolled so that the window is out of view, a key still acts, and the view follows.
         const auto before = position_of(terminal, window.title);
+        terminal.press("S-PPage");
+        terminal.press("M-NPage");
+        terminal.press("M-NPage");
+        ASSERT_TRUE(shows(terminal, "v0 |"));
         terminal.press("Left");
-        ASSERT_TRUE(shows(terminal, "Rows 3-25 of 25"));
-        const auto back = position_of(terminal, window.title);
-        EXPECT_EQ(back.second, before.second) << "the window moved while it was out of view";
-
-        terminal.press("Left");
-        EXPECT_TRUE(eventually([&] { return position_of(terminal, window.title).second == back.second - 1; }))
-            << plain(terminal.capture(false));
+        EXPECT_TRUE(eventually([&] { return position_of(terminal, window.title).second == before.second - 1; }))
+            << "the window did not move at once:\n" << plain(terminal.capture(false));
 
         terminal.press("Escape");
         ASSERT_TRUE(eventually([&] { return position_of(terminal, window.title).first < 0; }))
             << plain(terminal.capture(false));
     }
-    EXPECT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
-    EXPECT_EQ(plain(terminal.capture(true)).find("vantril-exit="), std::string::npos);
+    // A key at the prompt pages the environment on the first press.
+    terminal.press("S-PPage");
+    ASSERT_TRUE(shows(terminal, "^0 v"));
+    terminal.press("x");
+    EXPECT_TRUE(shows(terminal, "LASTONE=1")) << plain(terminal.capture(false));
     terminal.press("C-\\");
+    EXPECT_EQ(exit_status(terminal), "0");
+    expect_terminal_given_back(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PartialHeights, testing::Values(24, 22, 20),
+                         [](const testing::TestParamInfo<int>& info) { return "80x" + std::to_string(info.param); });
+
+// /E on a terminal of 25 lines: the 50-row screen's first view starts at its top, with the
+// report on it, not at its blank bottom half.
+TEST_F(TerminalSizes, TheFirstViewOfTheFiftyRowScreenStartsAtItsTop) {
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color", {"/E"}), 80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "Rows 1-24 of 50: ^0 v26")) << plain(terminal.capture(false));
+    EXPECT_TRUE(shows(terminal, "VANTRIL -- Version"));
+    EXPECT_EQ(position_of(terminal, "VANTRIL -- Version").first, 0) << plain(terminal.capture(false));
+    terminal.press("F12");
+    EXPECT_EQ(exit_status(terminal), "0");
+    expect_terminal_given_back(terminal);
+}
+
+// The explain view's highlighted row is the terminal's own colours in reverse video and
+// underlined, in colour and under NO_COLOR alike: no cell of it keeps the program's colours,
+// and no other row looks like it.
+TEST_F(TerminalSizes, TheExplainHighlightIsReverseVideoUnderlinedInEveryScheme) {
+    for (const char* setting : {"", "export NO_COLOR=1; "}) {
+        SCOPED_TRACE(setting);
+        TmuxTerminal terminal(directory_, setting + shell_command("tmux-256color"));
+        ASSERT_TRUE(terminal.started());
+        ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+        terminal.press("F11");
+        ASSERT_TRUE(shows(terminal, "EXPLAIN"));
+        terminal.press("Down");
+        terminal.press("Down");
+        ASSERT_TRUE(shows(terminal, "Row 2: ")) << plain(terminal.capture(false));
+        const ShownScreen screen = parse_capture(terminal.capture(false));
+        ASSERT_GE(screen.size(), 12u);
+        for (std::size_t row = 0; row < 12; ++row) {
+            if (row == 2) {
+                ASSERT_EQ(screen[row].size(), static_cast<std::size_t>(columns));
+            }
+            for (const ShownCell& cell : screen[row]) {
+                if (row == 2) {
+                    EXPECT_TRUE(cell.reverse && cell.underline) << "highlighted cell not marked";
+                    EXPECT_EQ(cell.foreground.kind, cell.background.kind) << "program colours kept";
+                } else {
+                    EXPECT_FALSE(cell.underline) << "row " << row << " looks highlighted";
+                }
+            }
+        }
+        terminal.press("F12");
+        EXPECT_EQ(exit_status(terminal), "0");
+    }
+}
+
+// Ctrl-Z typed in a shell with job control suspends the run with the terminal given back;
+// fg brings it back redrawn and answering keys.
+TEST_F(TerminalSizes, CtrlZSuspendsToAJobControlShellAndFgRedraws) {
+    if (run_command({"bash", "--version"}).exit_code != 0) GTEST_SKIP() << "bash is not installed";
+    const fs::path home = directory_ / "home";
+    fs::create_directories(home);
+    const std::string shell = "env -i HOME='" + home.string() + "' PATH=\"$PATH\" TERM=tmux-256color PS1='shell$ ' "
+                              "bash --norc --noprofile -i";
+    TmuxTerminal terminal(directory_, shell);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "shell$ "));
+    std::string command = "unset HISTFILE; '" + vantril_binary() + "'";
+    for (const std::string& argument : run_arguments()) command += " '" + argument + "'";
+    terminal.type_text(command);
+    terminal.press("Enter");
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE")) << plain(terminal.capture(false));
+    ASSERT_EQ(terminal.query("#{alternate_on}"), "1");
+
+    terminal.press("C-z");
+    ASSERT_TRUE(shows(terminal, "Stopped", true)) << plain(terminal.capture(true));
+    EXPECT_TRUE(eventually([&] { return terminal.query("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}") == "0 1 0"; }))
+        << "the terminal is not given back while suspended";
+    EXPECT_EQ(plain(terminal.capture(true)).find("vantril-exit="), std::string::npos);
+
+    terminal.type_text("fg");
+    terminal.press("Enter");
+    ASSERT_TRUE(eventually([&] { return terminal.query("#{alternate_on}") == "1"; }));
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE")) << "not redrawn:\n" << plain(terminal.capture(false));
+    terminal.press("F1");
+    EXPECT_TRUE(shows(terminal, "This HELP Screen")) << plain(terminal.capture(false));
+    terminal.press("F12");
+    ASSERT_TRUE(shows(terminal, "shell$ ", true));
+    terminal.type_text("echo vantril\"\"-exit=$?");  // the command line itself must not match
+    terminal.press("Enter");
+    EXPECT_EQ(exit_status(terminal), "0");
+}
+
+// Without job control (the pane runs a plain sh -c) nothing could continue a stopped run:
+// Ctrl-Z is ignored, reaches not the program either, and the run goes on answering keys.
+TEST_F(TerminalSizes, CtrlZWithoutJobControlIsIgnored) {
+    forget_modes();
+    TmuxTerminal terminal(directory_, shell_command("tmux-256color"));
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+    terminal.press("C-z");
+    terminal.press("F1");
+    EXPECT_TRUE(shows(terminal, "This HELP Screen")) << plain(terminal.capture(false));
+    EXPECT_EQ(plain(terminal.capture(true)).find("LASTONE=1"), std::string::npos) << "Ctrl-Z paged the environment";
+    terminal.press("F12");
     EXPECT_EQ(exit_status(terminal), "0");
     expect_terminal_given_back(terminal);
 }

@@ -130,7 +130,7 @@ TEST(TerminalEvents, AltDigitsAndEscDigitsAreTheFunctionKeys) {
     EXPECT_EQ(before_letter[1].keystroke, (BiosKeystroke{'a', 0x1E}));
 }
 
-TEST(TerminalEvents, QuitAndScrollKeysNeverReachTheProgram) {
+TEST(TerminalEvents, TheHostsOwnKeysNeverReachTheProgram) {
     struct Case {
         const char* name;
         std::vector<RawKey> keys;
@@ -146,6 +146,10 @@ TEST(TerminalEvents, QuitAndScrollKeysNeverReachTheProgram) {
         {"Alt-Up as the terminal names it", {code(alt_up_code)}, {Kind::scroll, {}, -1, false}},
         {"Alt-Down as Esc Down", {character(0x1B), code(KEY_DOWN)}, {Kind::scroll, {}, 1, false}},
         {"Alt-PgUp as Esc PgUp", {character(0x1B), code(KEY_PPAGE)}, {Kind::scroll, {}, -1, true}},
+        {"F11", {code(KEY_F(11))}, {Kind::explain}},
+        {"Alt-E", {character(0x1B), character('e')}, {Kind::explain}},
+        {"Alt-Shift-E", {character(0x1B), character('E')}, {Kind::explain}},
+        {"Ctrl-Z", {character(0x1A)}, {Kind::suspend}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +159,10 @@ TEST(TerminalEvents, QuitAndScrollKeysNeverReachTheProgram) {
         EXPECT_EQ(events[0].direction, c.expected.direction);
         EXPECT_EQ(events[0].by_page, c.expected.by_page);
     }
+    // An e typed on its own is the program's key.
+    const auto plain_e = events_for({character('e')});
+    ASSERT_EQ(plain_e.size(), 1u);
+    EXPECT_EQ(plain_e[0].keystroke, (BiosKeystroke{'e', 0x12}));
     // Ctrl-C stays the program's key, and order is kept around the host's keys.
     const auto mixed = events_for({character(0x03), code(KEY_SF), code(KEY_UP)});
     ASSERT_EQ(mixed.size(), 3u);

@@ -56,11 +56,16 @@ TEST(TerminalLayout, TheNoticeFitsEveryTerminalAndNamesTheQuitKey) {
     EXPECT_EQ(tiny[0], "VANTR");
 }
 
-TEST(TerminalLayout, StatusAndHintLinesFitTheScreenWidth) {
+TEST(TerminalLayout, StatusAndHintLinesFitTheScreenWidthAndNameTheHostKeys) {
     EXPECT_EQ(host::view_status_text(2, 23, 25, 80).size(), 80u);
-    EXPECT_NE(host::view_status_text(2, 23, 25, 80).find("Rows 3-25 of 25: ^2 above, 0 below"), std::string::npos);
-    EXPECT_NE(host::view_status_text(0, 19, 25, 80).find("0 above, v6 below"), std::string::npos);
-    EXPECT_LE(host::key_hint_text(80).size(), 80u);
+    EXPECT_NE(host::view_status_text(2, 23, 25, 80).find("Rows 3-25 of 25: ^2 v0"), std::string::npos);
+    EXPECT_NE(host::view_status_text(0, 19, 25, 80).find("^0 v6"), std::string::npos);
+    // The longest: the 50-row screen with rows hidden both ways; nothing may be cut.
+    const std::string longest = host::view_status_text(13, 24, 50, 80);
+    for (const char* part : {"Rows 14-37 of 50: ^13 v13", "Alt+Up/Dn/PgUp/PgDn", "Alt-E explain", "F12 quits"}) {
+        EXPECT_NE(longest.find(part), std::string::npos) << part << " in " << longest;
+    }
+    EXPECT_EQ(host::key_hint_text(80), "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | F11 or Alt-E explains");
     EXPECT_LE(host::key_hint_text(40).size(), 40u);
 }
 
@@ -70,84 +75,91 @@ std::vector<bool> rows_changed(int first, int last, int screen_rows = 25) {
     return changed;
 }
 
-TEST(ViewFollower, AScreenTallerThanTheViewShowsItsEndAndTheFirstKeyShowsTheRest) {
+struct FirstViewCase {
+    const char* name;
+    int screen_rows, view_rows;
+};
+
+// The first frame changes every row; its view starts at the top, whatever the sizes, and so
+// does the first frame after the program changes the number of rows (/E).
+TEST(ViewFollower, TheFirstViewOfATallerScreenStartsAtItsTop) {
+    const FirstViewCase cases[] = {{"80x24", 25, 23}, {"80x20", 25, 19}, {"/E at 80x25", 50, 24}, {"43 rows", 43, 19}};
+    for (const FirstViewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::ViewFollower view;
+        view.set_sizes(c.screen_rows, c.view_rows);
+        view.follow(rows_changed(0, c.screen_rows - 1, c.screen_rows), -1, true);
+        EXPECT_EQ(view.top(), 0);
+        EXPECT_EQ(view.rows_below(), c.screen_rows - c.view_rows);
+    }
     host::ViewFollower view;
-    view.set_sizes(25, 23);
+    view.set_sizes(25, 24);
     view.follow(rows_changed(0, 24), -1, true);
-    EXPECT_EQ(view.top(), 2) << "the prompt at the bottom is in view";
-    EXPECT_FALSE(view.admit_key()) << "rows 0 and 1 have not been seen";
-    EXPECT_EQ(view.top(), 0);
-    EXPECT_TRUE(view.admit_key());
+    view.follow(rows_changed(3, 24), -1, true);  // an answer at the bottom
+    ASSERT_EQ(view.top(), 1);
+    view.set_sizes(50, 24);
+    view.follow(rows_changed(0, 49, 50), -1, true);
+    EXPECT_EQ(view.top(), 0) << "the 50-row screen is new";
 }
 
-TEST(ViewFollower, AWindowThatFitsIsBroughtIntoViewAndTheNextKeyPasses) {
+TEST(ViewFollower, AWindowThatFitsIsBroughtIntoViewWhole) {
     host::ViewFollower view;
     view.set_sizes(25, 23);
     view.follow(rows_changed(0, 24), -1, true);
-    view.scroll_by(-5);
-    ASSERT_TRUE(view.admit_key());
+    ASSERT_EQ(view.top(), 0);
     view.follow(rows_changed(8, 24), -1, true);  // a window, and the prompt row cleared
     EXPECT_EQ(view.top(), 2);
-    EXPECT_TRUE(view.admit_key());
+    view.scroll_by(-5);
+    view.follow(rows_changed(3, 12), -1, true);  // moved up by a key typed while scrolled away
+    EXPECT_EQ(view.top(), 0);
 }
 
 TEST(ViewFollower, ATallAnswerShowsTheViewWithTheMostOfIt) {
     host::ViewFollower view;
     view.set_sizes(50, 23);
+    view.follow(rows_changed(0, 49, 50), -1, true);
     std::vector<bool> changed = rows_changed(4, 23, 50);  // a window, and far below it
     changed[49] = true;                                   // the prompt row cleared
     view.follow(changed, -1, true);
     EXPECT_EQ(view.top(), 4) << "the window is in view";
-    EXPECT_FALSE(view.admit_key()) << "row 49 has not been seen";
-    EXPECT_EQ(view.top(), 27);
-    EXPECT_TRUE(view.admit_key());
 }
 
-TEST(ViewFollower, AnAnswerScrolledOutOfViewTakesTheNextKeyBackToIt) {
-    host::ViewFollower view;
-    view.set_sizes(25, 19);
-    view.follow(rows_changed(8, 20), -1, true);
-    ASSERT_TRUE(view.admit_key());
-    view.scroll_by(-10);
-    EXPECT_EQ(view.top(), 0);
-    EXPECT_FALSE(view.admit_key()) << "row 20 is out of view";
-    EXPECT_EQ(view.top(), 2);
-    EXPECT_TRUE(view.admit_key());
-}
-
-TEST(ViewFollower, ATerminalThatShrinksShowsTheLastAnswerAndHoldsTheKeyForTheRest) {
+TEST(ViewFollower, ATerminalThatShrinksShowsTheLastAnswer) {
     host::ViewFollower view;
     view.set_sizes(25, 25);  // the whole screen first
     view.follow(rows_changed(0, 24), -1, true);
-    ASSERT_TRUE(view.admit_key());
     view.set_sizes(25, 23);
     EXPECT_EQ(view.top(), 2) << "the prompt row stays in view";
-    EXPECT_FALSE(view.admit_key());
-    EXPECT_EQ(view.top(), 0);
-    EXPECT_TRUE(view.admit_key());
+
+    host::ViewFollower window;
+    window.set_sizes(25, 25);
+    window.follow(rows_changed(0, 24), -1, true);
+    window.follow(rows_changed(3, 12), -1, true);
+    window.set_sizes(25, 20);
+    EXPECT_EQ(window.top(), 0) << "the window is already in view";
 }
 
-TEST(ViewFollower, ClockTicksAtRestNeitherMoveTheViewNorHoldKeys) {
+TEST(ViewFollower, ClockTicksAtRestNeverMoveTheView) {
     host::ViewFollower view;
     view.set_sizes(25, 19);
+    view.follow(rows_changed(0, 24), -1, true);
     view.follow(rows_changed(6, 24), -1, true);
-    ASSERT_TRUE(view.admit_key());
     const int top = view.top();
     view.follow(rows_changed(2, 2), -1, false);
     EXPECT_EQ(view.top(), top);
-    EXPECT_TRUE(view.admit_key());
 }
 
 TEST(ViewFollower, TheCursorStaysInViewWhenItMoves) {
     host::ViewFollower view;
     view.set_sizes(25, 19);
+    view.follow(rows_changed(0, 24), -1, true);
     view.follow(rows_changed(0, 24), 3, true);
     EXPECT_LE(view.top(), 3) << "the cursor row wins over the end of a taller answer";
     view.follow(rows_changed(0, -1), 24, false);
     EXPECT_EQ(view.top(), 6);
 }
 
-TEST(ViewFollower, ScrollingStopsAtTheEndsAndAWholeScreenNeverHoldsKeys) {
+TEST(ViewFollower, ScrollingStopsAtTheEnds) {
     host::ViewFollower view;
     view.set_sizes(25, 23);
     view.scroll_by(-100);
@@ -155,11 +167,6 @@ TEST(ViewFollower, ScrollingStopsAtTheEndsAndAWholeScreenNeverHoldsKeys) {
     view.scroll_by(100);
     EXPECT_EQ(view.top(), 2);
     EXPECT_EQ(view.rows_below(), 0);
-
-    host::ViewFollower whole;
-    whole.set_sizes(25, 25);
-    whole.follow(rows_changed(0, 24), -1, true);
-    EXPECT_TRUE(whole.admit_key());
 }
 
 }  // namespace

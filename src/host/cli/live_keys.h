@@ -1,6 +1,6 @@
 // The keys of a live run, told by --help and the manual page from this one table. The program's
-// own keys come first, then the host's: the quit key, the F-key alternatives and the keys that
-// scroll the view of a screen taller than the terminal.
+// own keys come first, then the host's: the quit key, the F-key alternatives, the keys that
+// scroll the view of a screen taller than the terminal, the explain view and suspending.
 #pragma once
 
 #include <array>
@@ -26,7 +26,9 @@ inline constexpr std::array live_keys{
     LiveKey{"Alt-Up Alt-Down", "scroll the view one row when the terminal is too small"},
     LiveKey{"Shift-Up Shift-Down", "the same"},
     LiveKey{"Alt-PgUp Alt-PgDn", "scroll the view a page (Shift-PgUp, Shift-PgDn too)"},
-    LiveKey{"F11", "explain: where a row's figures come from (arrows pick the row; F11 or Esc leaves)"},
+    LiveKey{"F11 or Alt-E", "explain: where a row's figures come from (Up/Down pick the row, PgUp/PgDn"
+                            " scroll the panel; F11, Alt-E or Esc leaves)"},
+    LiveKey{"Ctrl-Z", "suspend to the shell; fg redraws (with a job-control shell)"},
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct PanelPlace {
     friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
 };
 
-// Beside the screen where the terminal has room right of it (as the painter placed it,
-// centred or not), below it where there are lines to spare, else over the half of the rows
-// in view that does not hold the highlighted row.
+// Beside the screen where the terminal has room right of it, below it where there are lines
+// to spare, else over the half of the rows in view that does not hold the highlighted row.
+// The screen sits in the terminal's top left corner while the view is open, so beside it the
+// panel has every line, and below it every line the screen leaves.
 PanelPlace panel_place(const TerminalPainter& painter, const pc::ScreenView& screen, int highlighted) {
     const int lines = std::max(LINES, 1), cols = std::max(COLS, 1);
     const TerminalLayout& layout = painter.layout();
@@ -59,51 +61,72 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
         lines.push_back(line);
         from = end + 1;
     }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
 
-void draw_panel(const PanelPlace& place, const std::string& text) {
-    const std::vector<std::string> lines = wrapped(text, place.columns - 1);
-    const std::string title = " EXPLAIN  arrows: row  F11/Esc: leave ";
-    for (int r = 0; r < place.rows; ++r) {
-        move(place.top + r, place.left);
-        attrset(r == 0 ? A_REVERSE : A_NORMAL);
-        std::string line = r == 0 ? title : static_cast<std::size_t>(r - 1) < lines.size() ? lines[r - 1] : "";
-        line.resize(static_cast<std::size_t>(std::max(place.columns, 0)), ' ');
-        addnstr(line.c_str(), place.columns);
-    }
+void draw_line(int line, int column, std::string text, int width, attr_t attributes) {
+    text.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+    attrset(attributes);
+    mvaddnstr(line, column, text.c_str(), width);
     attrset(A_NORMAL);
 }
 
-// The program's cells with the highlighted row's colours swapped, so it stands out in any
-// colour scheme.
-std::vector<std::uint8_t> highlighted_cells(const pc::ScreenView& screen, int row) {
-    std::vector<std::uint8_t> cells(screen.cells.begin(), screen.cells.end());
-    for (int col = 0; col < screen.columns; ++col) {
-        const auto at = static_cast<std::size_t>((row * screen.columns + col) * 2 + 1);
-        if (at >= cells.size()) break;
-        const std::uint8_t attribute = cells[at];
-        cells[at] = static_cast<std::uint8_t>(((attribute & 0x07) << 4) | ((attribute >> 4) & 0x07) | (attribute & 0x08));
+// How many lines of the text the panel shows at a time: all its lines but the title, and
+// but the last when the text does not fit (that line then says there is more).
+int text_rows_of(const PanelPlace& place, std::size_t line_count) {
+    const int rows = place.rows - 1;
+    return static_cast<int>(line_count) > rows ? std::max(rows - 1, 1) : std::max(rows, 1);
+}
+
+// The panel: a title line, as much of the text as fits from line `first` on, and, when the
+// text does not fit, a last line that says which lines show and how to see the others.
+// Returns the first line shown (`first` kept within the text).
+int draw_panel(const PanelPlace& place, const std::vector<std::string>& lines, int first) {
+    draw_line(place.top, place.left, " EXPLAIN  Up/Down: row  Esc: leave", place.columns, A_REVERSE);
+    const int count = static_cast<int>(lines.size());
+    const int text_rows = text_rows_of(place, lines.size());
+    first = std::clamp(first, 0, std::max(count - text_rows, 0));
+    for (int r = 0; r < text_rows && 1 + r < place.rows; ++r) {
+        const int at = first + r;
+        draw_line(place.top + 1 + r, place.left, at < count ? lines[static_cast<std::size_t>(at)] : "", place.columns,
+                  A_NORMAL);
     }
-    return cells;
+    if (count > text_rows && place.rows > 2) {
+        const int last = std::min(first + text_rows, count);
+        char status[120];
+        std::snprintf(status, sizeof status, " %s%s more: lines %d-%d of %d, PgUp/PgDn", first > 0 ? "^" : "",
+                      last < count ? "v" : "", first + 1, last, count);
+        draw_line(place.top + place.rows - 1, place.left, status, place.columns, A_REVERSE);
+    }
+    return first;
 }
 
 }  // namespace
 
 ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machine,
-                      std::span<const pc::ServiceRecord> records) {
+                      std::span<const pc::ServiceRecord> records, std::span<const TerminalEvent> typed_after) {
     const pc::ScreenView screen = machine.screen();
-    // A terminal wide enough for the panel beside the screen gets it there, the screen moved
-    // from the centre to the left edge for as long as the view is open.
-    session.painter().keep_left(COLS - screen.columns - 1 >= narrowest_side_panel);
+    TerminalPainter& painter = session.painter();
+    painter.keep_in_corner(true);
+    // The program's screen is drawn again as it was, where it was.
+    const auto leave = [&](ExplainExit how) {
+        painter.highlight_row(-1);
+        painter.keep_in_corner(false);
+        if (how == ExplainExit::left) {
+            clear();
+            painter.invalidate();
+            painter.paint(machine.screen(), false);
+        }
+        return how;
+    };
     int row = 0;
+    int first_line = 0;  // of the panel's text
     PanelPlace drawn_place{};
-    for (bool open = true; open;) {
-        std::vector<std::uint8_t> cells = highlighted_cells(screen, row);
+    for (;;) {
         pc::ScreenView shown = screen;
-        shown.cells = cells;
         shown.cursor_visible = false;
-        TerminalPainter& painter = session.painter();
+        painter.highlight_row(row);
         painter.show_row(row);
         painter.paint(shown, false);
         const PanelPlace place = panel_place(painter, screen, row);
@@ -113,36 +136,48 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
             painter.paint(shown, false);
         }
         drawn_place = place;
-        draw_panel(place, explanation_text(records, screen, row));
+        const std::vector<std::string> lines = wrapped(explanation_text(records, screen, row), place.columns - 1);
+        first_line = draw_panel(place, lines, first_line);
         refresh();
 
-        session.wait_for_input(std::nullopt);
-        const TerminalInput input = session.read_input();
-        if (input.explain_key) open = false;
-        for (const TerminalEvent& event : input.events) {
-            if (event.kind == TerminalEvent::Kind::quit) {
-                session.painter().keep_left(false);
-                return ExplainExit::quit;
-            }
-            if (event.kind != TerminalEvent::Kind::keystroke) continue;
-            const BiosKeystroke& key = event.keystroke;
-            if (key.character == escape) open = false;
-            if (key.character != 0 && key.character != 0xE0) continue;
-            if (key.scan == up_scan) row = std::max(row - 1, 0);
-            if (key.scan == down_scan) row = std::min(row + 1, screen.rows - 1);
-            if (key.scan == page_up_scan || key.scan == home_scan) row = 0;
-            if (key.scan == page_down_scan || key.scan == end_scan) row = screen.rows - 1;
+        TerminalInput input;
+        if (!typed_after.empty()) {
+            input.events.assign(typed_after.begin(), typed_after.end());
+            typed_after = {};
+        } else {
+            session.wait_for_input(std::nullopt);
+            input = session.read_input();
         }
+        const int page = text_rows_of(place, lines.size());
+        const int row_before = row;
+        for (const TerminalEvent& event : input.events) {
+            switch (event.kind) {
+            case TerminalEvent::Kind::quit: return leave(ExplainExit::quit);
+            case TerminalEvent::Kind::explain: return leave(ExplainExit::left);
+            case TerminalEvent::Kind::suspend: break;
+            case TerminalEvent::Kind::scroll:
+                first_line += event.direction * (event.by_page ? page : 1);
+                break;
+            case TerminalEvent::Kind::keystroke: {
+                const BiosKeystroke& key = event.keystroke;
+                if (key.character == escape) return leave(ExplainExit::left);
+                if (key.character != 0 && key.character != 0xE0) break;
+                if (key.scan == up_scan) row = std::max(row - 1, 0);
+                if (key.scan == down_scan) row = std::min(row + 1, screen.rows - 1);
+                if (key.scan == home_scan) row = 0;
+                if (key.scan == end_scan) row = screen.rows - 1;
+                if (key.scan == page_up_scan) first_line -= page;
+                if (key.scan == page_down_scan) first_line += page;
+                break;
+            }
+            }
+        }
+        if (row != row_before) first_line = 0;
         if (input.resized) {
             clear();
-            session.painter().invalidate();
+            painter.invalidate();
         }
     }
-    session.painter().keep_left(false);
-    clear();
-    session.painter().invalidate();
-    session.painter().paint(machine.screen(), false);
-    return ExplainExit::left;
 }
 
 }  // namespace host

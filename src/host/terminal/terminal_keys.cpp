@@ -116,6 +116,7 @@ constexpr AltScrollKey alt_scroll_keys[] = {
 };
 
 constexpr std::uint32_t ctrl_backslash = 0x1C;
+constexpr std::uint32_t ctrl_z = 0x1A;
 
 std::optional<TerminalEvent> scroll_event_for(int code, std::span<const ScrollKeyCode> scroll_keys) {
     for (const ScrollKeyCode& entry : scroll_keys) {
@@ -125,6 +126,10 @@ std::optional<TerminalEvent> scroll_event_for(int code, std::span<const ScrollKe
 }
 
 bool is_digit(const RawKey& key) { return !key.is_key_code && key.key >= '0' && key.key <= '9'; }
+
+bool is_character(const RawKey& key, std::uint32_t character) { return !key.is_key_code && key.key == character; }
+
+bool is_key_code(const RawKey& key, int code) { return key.is_key_code && key.key == static_cast<std::uint32_t>(code); }
 
 }  // namespace
 
@@ -141,13 +146,19 @@ std::vector<TerminalEvent> terminal_events_for(std::span<const RawKey> keys, std
     std::vector<TerminalEvent> events;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const RawKey key = keys[i];
-        // Terminals send Alt-x as Esc then x: Alt-1..Alt-9 and Alt-0 are F1..F10, and an
-        // Esc before a scroll key's plain form (rxvt's Alt-Up) scrolls too.
+        // Terminals send Alt-x as Esc then x: Alt-1..Alt-9 and Alt-0 are F1..F10, Alt-E is
+        // the explain key, and an Esc before a scroll key's plain form (rxvt's Alt-Up) scrolls
+        // too.
         if (!key.is_key_code && key.key == 0x1B && i + 1 < keys.size()) {
             const RawKey next = keys[i + 1];
             if (is_digit(next)) {
                 const int number = next.key == '0' ? 10 : static_cast<int>(next.key - '0');
                 events.push_back({TerminalEvent::Kind::keystroke, extended(static_cast<std::uint8_t>(f1_scan + number - 1))});
+                ++i;
+                continue;
+            }
+            if (is_character(next, 'e') || is_character(next, 'E')) {
+                events.push_back({TerminalEvent::Kind::explain});
                 ++i;
                 continue;
             }
@@ -159,8 +170,18 @@ std::vector<TerminalEvent> terminal_events_for(std::span<const RawKey> keys, std
                 continue;
             }
         }
-        if ((!key.is_key_code && key.key == ctrl_backslash) || (key.is_key_code && key.key == static_cast<std::uint32_t>(KEY_F(12)))) {
+        if (is_character(key, ctrl_backslash) || is_key_code(key, KEY_F(12))) {
             events.push_back({TerminalEvent::Kind::quit});
+            continue;
+        }
+        if (is_key_code(key, KEY_F(11))) {
+            events.push_back({TerminalEvent::Kind::explain});
+            continue;
+        }
+        // As the terminal's own suspend key would, had the session not turned it off to read
+        // every key raw.
+        if (is_character(key, ctrl_z)) {
+            events.push_back({TerminalEvent::Kind::suspend});
             continue;
         }
         if (key.is_key_code) {

@@ -27,9 +27,10 @@ struct RawKey {
 };
 
 // What a key means in the live run: a keystroke for the PC, or one of the host's own keys,
-// which never reach the program: quit (Ctrl-\ and F12) and scrolling the view.
+// which never reach the program: quit (Ctrl-\ and F12), scrolling the view, the explain view
+// (F11 and Alt-E) and suspending the run (Ctrl-Z).
 struct TerminalEvent {
-    enum class Kind { keystroke, quit, scroll };
+    enum class Kind { keystroke, quit, scroll, explain, suspend };
     Kind kind = Kind::keystroke;
     BiosKeystroke keystroke{};
     int direction = 0;  // scroll: -1 up, 1 down
@@ -47,8 +48,8 @@ struct ScrollKeyCode {
 std::vector<ScrollKeyCode> standard_scroll_key_codes();
 
 // The keys in the order typed, as events. Esc followed by a digit (what terminals send for
-// Alt-digit) is F1..F10 (1..9, 0); Esc followed by Up, Down, PgUp or PgDn is the Alt form of
-// that scroll key.
+// Alt-digit) is F1..F10 (1..9, 0); Esc followed by e or E (Alt-E) is the explain key, as F11
+// is; Esc followed by Up, Down, PgUp or PgDn is the Alt form of that scroll key.
 std::vector<TerminalEvent> terminal_events_for(std::span<const RawKey> keys, std::span<const ScrollKeyCode> scroll_keys);
 
 // The scroll keys' codes on this terminal: the standard ones, and the Alt-cursor keys as

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -121,9 +122,8 @@ bool LiveHost::type_script_key(pc::Machine& machine) {
 // Keys typed on the terminal go into the BIOS buffer as the keyboard interrupt would put them
 // there. With the whole screen in view they go at once, and what does not fit waits for room.
 // With part of it in view they go one at a time, each after the frame that answers the one
-// before, and only when the user has seen everything that answer changed: otherwise the key
-// shows it instead and is dropped, with the keys typed after it. While only the notice
-// shows, keys are dropped.
+// before, so that the view follows every answer. While only the notice shows, keys are
+// dropped.
 bool LiveHost::type_terminal_keys(pc::Machine& machine) {
     if (!script_.empty() || typed_.empty()) return false;
     TerminalPainter& painter = session_->painter();
@@ -135,11 +135,6 @@ bool LiveHost::type_terminal_keys(pc::Machine& machine) {
         const bool buffer_empty =
             machine.memory().word(keyboard_head_address) == machine.memory().word(keyboard_tail_address);
         if (awaiting_answer_frame_ || !buffer_empty) return false;
-        if (!painter.admit_key()) {
-            typed_.clear();
-            paint(machine);
-            return false;
-        }
         if (!machine.push_key(typed_.front().character, typed_.front().scan)) return false;
         typed_.pop_front();
         awaiting_answer_frame_ = true;
@@ -158,15 +153,24 @@ bool LiveHost::type_terminal_keys(pc::Machine& machine) {
 
 void LiveHost::take_terminal_input(pc::Machine& machine) {
     TerminalInput input = session_->read_input();
-    if (input.explain_key && service_log_ != nullptr) {
-        machine.finish_service_trace();
-        if (run_explain_mode(*session_, machine, service_log_->records()) == ExplainExit::quit) quit(machine);
-        return;  // what came with F11 belongs to the view, not to the program
-    }
+    if (input.resized) session_->painter().invalidate();
     bool scrolled = false;
-    for (const TerminalEvent& event : input.events) {
+    for (std::size_t index = 0; index < input.events.size(); ++index) {
+        const TerminalEvent& event = input.events[index];
         switch (event.kind) {
         case TerminalEvent::Kind::quit: quit(machine);
+        case TerminalEvent::Kind::explain: {
+            if (service_log_ == nullptr) break;
+            machine.finish_service_trace();
+            // What came after the explain key belongs to the view, not to the program.
+            const std::span<const TerminalEvent> typed_after(input.events.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                                             input.events.end());
+            if (run_explain_mode(*session_, machine, service_log_->records(), typed_after) == ExplainExit::quit) {
+                quit(machine);
+            }
+            return;
+        }
+        case TerminalEvent::Kind::suspend: break;  // the session has handled it
         case TerminalEvent::Kind::scroll:
             session_->painter().scroll_view(event.direction, event.by_page);
             scrolled = true;
@@ -177,7 +181,6 @@ void LiveHost::take_terminal_input(pc::Machine& machine) {
             break;
         }
     }
-    if (input.resized) session_->painter().invalidate();
     // While a key's answer is still to be drawn, the next frame is that answer, and it shows
     // the scroll and the new size too.
     if ((input.resized || scrolled) && !awaiting_answer_frame_) paint(machine);

@@ -71,6 +71,18 @@ void TerminalPainter::show_row(int row) {
     if (row >= top + layout_.view_rows) follower_.scroll_by(row - (top + layout_.view_rows - 1));
 }
 
+void TerminalPainter::highlight_row(int row) {
+    if (row == highlighted_row_) return;
+    // Both rows are drawn again at the next paint.
+    const auto columns = static_cast<std::size_t>(std::max(last_frame_columns_, 0));
+    for (const int changed : {highlighted_row_, row}) {
+        if (changed < 0) continue;
+        const std::size_t first = static_cast<std::size_t>(changed) * columns;
+        for (std::size_t index = first; index < first + columns && index < shown_.size(); ++index) shown_[index] = never_drawn;
+    }
+    highlighted_row_ = row;
+}
+
 void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
     const auto cell_count = static_cast<std::size_t>(std::max(screen.rows, 0)) *
                             static_cast<std::size_t>(std::max(screen.columns, 0));
@@ -84,7 +96,11 @@ void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
         show_cursor(false);
     } else {
         TerminalLayout layout = layout_for(LINES, COLS, screen.rows, screen.columns);
-        if (keep_left_ && layout.kind == TerminalLayout::Kind::whole) layout.left = 0;
+        if (keep_in_corner_ && layout.kind != TerminalLayout::Kind::notice) {
+            if (layout.kind == TerminalLayout::Kind::whole && layout.extra_line >= 0) layout.extra_line -= layout.top;
+            layout.top = 0;
+            layout.left = 0;
+        }
         if (!layout_drawn_ || layout != layout_) {
             erase();
             shown_.clear();
@@ -151,6 +167,7 @@ void TerminalPainter::paint_cells(const pc::ScreenView& screen) {
             CellLook look = cell_look(scheme_, attribute, monochrome_mode);
             if (!blinking_) look.blink = false;
             if (attribute == rest_attribute_ && !monochrome_mode) look.pair = 0;
+            if (row == highlighted_row_) look = CellLook{.pair = plain_pair(), .reverse = true, .underline = true};
             const std::uint8_t glyph = look.hidden ? 0x20 : character;
             const int line = layout_.top + row - top;
             const int at = layout_.left + static_cast<int>(column);

@@ -32,14 +32,10 @@ public:
     void scroll_view(int direction, bool by_page);
 
     // How keys typed on the terminal may reach the program: all at once when the whole
-    // screen shows, one per frame through admit_key when part of it shows, none while only
-    // the notice shows.
+    // screen shows, one per frame when part of it shows (so that the view follows each
+    // answer), none while only the notice shows.
     enum class KeyPassage { all, one_per_frame, none };
     KeyPassage key_passage() const;
-
-    // Part of the screen shows: true when the next key may reach the program; otherwise the
-    // view has moved to show what the key would act on unseen (paint again).
-    bool admit_key() { return follower_.admit_key(); }
 
     // Where the screen shows on the terminal (as of the last paint), and the first screen row
     // in view.
@@ -50,9 +46,15 @@ public:
     // highlight), moving the view as little as it can.
     void show_row(int row);
 
-    // With `on`, a screen that fits whole is drawn at the terminal's left edge instead of
-    // centred, so that the explain view's panel has the room beside it.
-    void keep_left(bool on) { keep_left_ = on; }
+    // With `on`, the screen is drawn at the terminal's top left corner instead of centred, so
+    // that the explain view's panel has all the room beside or below it.
+    void keep_in_corner(bool on) { keep_in_corner_ = on; }
+
+    // Screen row `row` is drawn in the terminal's own colours reversed and underlined,
+    // whatever the program's colours there (the explain view's highlight): readable in every
+    // colour scheme, and unlike any row of the program's, even one it shows in reverse video
+    // or black on grey. -1: none.
+    void highlight_row(int row);
 
 private:
     void follow(const pc::ScreenView& screen, bool answers_key);
@@ -68,7 +70,8 @@ private:
     GlyphSet glyphs_;
     bool blinking_;
     TerminalLayout layout_;
-    bool keep_left_ = false;
+    bool keep_in_corner_ = false;
+    int highlighted_row_ = -1;
     ViewFollower follower_;
     // The whole screen as the last frame had it (character and attribute per cell), to tell
     // which rows changed.

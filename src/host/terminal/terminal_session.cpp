@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -198,14 +199,24 @@ TerminalInput TerminalSession::read_input() {
             input.resized = true;
             continue;
         }
-        if (is_key_code && key == KEY_F(11)) {
-            input.explain_key = true;
-            continue;
-        }
         keys.push_back({is_key_code, static_cast<std::uint32_t>(key)});
     }
-    input.events = terminal_events_for(keys, scroll_keys_);
+    for (const TerminalEvent& event : terminal_events_for(keys, scroll_keys_)) {
+        if (event.kind == TerminalEvent::Kind::suspend) {
+            suspend();
+            input.resized = true;
+        } else {
+            input.events.push_back(event);
+        }
+    }
     return input;
+}
+
+void TerminalSession::suspend() {
+    if (::getpgrp() == ::getsid(0)) return;
+    // Curses' own SIGTSTP handler leaves full-screen mode, stops the process and, once
+    // continued, takes the terminal back and redraws.
+    ::kill(0, SIGTSTP);
 }
 
 void TerminalSession::wait_for_input(std::optional<std::chrono::nanoseconds> limit) {

@@ -21,8 +21,9 @@ namespace host {
 
 struct TerminalInput {
     std::vector<TerminalEvent> events;
+    // The terminal's size may have changed, or its contents are lost (after a suspension):
+    // everything is to be drawn again.
     bool resized = false;
-    bool explain_key = false;  // F11: the host's own key, never typed to the program
 };
 
 class TerminalSession {
@@ -42,6 +43,7 @@ public:
     TerminalPainter& painter() { return painter_; }
 
     // The keys that have arrived, without waiting (an Esc alone costs the short Esc delay).
+    // Ctrl-Z suspends the run right here (see suspend) and comes back as `resized`.
     TerminalInput read_input();
 
     // Sleeps until input arrives, `limit` has passed (none: no limit) or a signal such as a
@@ -54,6 +56,12 @@ public:
     void end(std::string_view text);
 
 private:
+    // Gives the terminal back and stops the process group, as the terminal's own suspend key
+    // would; curses takes the terminal again when the shell continues it. Without a shell
+    // that has job control (the group is the session's own) nothing could continue the run,
+    // so it goes on instead.
+    void suspend();
+
     struct Handles;
     TerminalSession(std::unique_ptr<Handles> handles, ColourScheme scheme, GlyphSet glyphs, bool blinking);
 

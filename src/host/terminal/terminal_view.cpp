@@ -72,30 +72,28 @@ std::string view_status_text(int top, int view_rows, int screen_rows, int width)
     const int last = std::min(top + view_rows, screen_rows);
     const int below = screen_rows - last;
     char text[160];
-    std::snprintf(text, sizeof text, " Rows %d-%d of %d: %s%d above, %s%d below | Shift/Alt+Up/Dn/PgUp/PgDn | F12 quits",
-                  top + 1, last, screen_rows, top > 0 ? "^" : "", top, below > 0 ? "v" : "", below);
+    std::snprintf(text, sizeof text, " Rows %d-%d of %d: ^%d v%d | Alt+Up/Dn/PgUp/PgDn | Alt-E explain | F12 quits",
+                  top + 1, last, screen_rows, top, below);
     return fitted(text, width);
 }
 
 std::string key_hint_text(int width) {
-    constexpr const char* hint = "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | Shift/Alt+Up/Dn/PgUp/PgDn scroll";
+    constexpr const char* hint = "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | F11 or Alt-E explains";
     return std::string(hint).substr(0, static_cast<std::size_t>(std::max(width, 0)));
 }
 
 void ViewFollower::set_sizes(int screen_rows, int view_rows) {
     if (screen_rows == screen_rows_ && view_rows == view_rows_) return;
+    if (screen_rows != screen_rows_) {
+        first_view_ = true;
+        top_ = 0;
+        attention_first_ = attention_last_ = -1;
+    }
     screen_rows_ = std::max(screen_rows, 0);
     view_rows_ = std::max(view_rows, 1);
-    unseen_.assign(static_cast<std::size_t>(screen_rows_), false);
-    if (attention_last_ >= screen_rows_) attention_first_ = attention_last_ = -1;
     top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
-    // A terminal that shrank shows the last answer again, and whatever of it no longer fits
-    // must be seen before the next key passes.
-    if (attention_last_ >= 0) {
-        for (int row = attention_first_; row <= attention_last_; ++row) unseen_[static_cast<std::size_t>(row)] = true;
-        show_rows(attention_first_, attention_last_);
-    }
-    mark_seen();
+    // A terminal that shrank shows the last answer again.
+    if (attention_last_ >= 0) show_rows(attention_first_, attention_last_);
 }
 
 void ViewFollower::show_rows(int first, int last) {
@@ -106,8 +104,8 @@ void ViewFollower::show_rows(int first, int last) {
 }
 
 // Of the views within an answer taller than the view, the one with the most changed rows (a
-// window rather than a cleared prompt row far below it); of equals, the last, where the
-// prompt is.
+// window rather than a cleared prompt row far below it); of equals, the first, where reading
+// starts (a window's title).
 int ViewFollower::busiest_view_top(const std::vector<bool>& changed, int first, int last) const {
     int best_top = top_, best_count = -1;
     for (int top = first; top + view_rows_ - 1 <= last; ++top) {
@@ -115,7 +113,7 @@ int ViewFollower::busiest_view_top(const std::vector<bool>& changed, int first, 
         for (int row = top; row < top + view_rows_; ++row) {
             if (static_cast<std::size_t>(row) < changed.size() && changed[static_cast<std::size_t>(row)]) ++count;
         }
-        if (count >= best_count) {
+        if (count > best_count) {
             best_count = count;
             best_top = top;
         }
@@ -125,10 +123,15 @@ int ViewFollower::busiest_view_top(const std::vector<bool>& changed, int first, 
 
 void ViewFollower::follow(const std::vector<bool>& changed, int cursor_row, bool answers_key) {
     const bool cursor_on_screen = cursor_row >= 0 && cursor_row < screen_rows_;
-    if (answers_key) {
+    if (first_view_) {
+        // Everything changed in the first frame; its top is where reading starts.
+        first_view_ = false;
+        top_ = 0;
+        attention_first_ = 0;
+        attention_last_ = std::min(view_rows_, screen_rows_) - 1;
+    } else if (answers_key) {
         int first = screen_rows_, last = -1;
         for (int row = 0; row < screen_rows_ && static_cast<std::size_t>(row) < changed.size(); ++row) {
-            unseen_[static_cast<std::size_t>(row)] = changed[static_cast<std::size_t>(row)];
             if (changed[static_cast<std::size_t>(row)]) {
                 first = std::min(first, row);
                 last = row;
@@ -148,37 +151,10 @@ void ViewFollower::follow(const std::vector<bool>& changed, int cursor_row, bool
         show_rows(cursor_row, cursor_row);
     }
     last_cursor_row_ = cursor_on_screen ? cursor_row : -1;
-    mark_seen();
 }
 
 void ViewFollower::scroll_by(int rows) {
     top_ = std::clamp(top_ + rows, 0, std::max(screen_rows_ - view_rows_, 0));
-    mark_seen();
-}
-
-bool ViewFollower::admit_key() {
-    const auto first = std::find(unseen_.begin(), unseen_.end(), true);
-    if (first == unseen_.end()) {
-        // Seen, but scrolled away since: an answer that fits must be back in view.
-        const bool fits = attention_last_ >= 0 && attention_last_ - attention_first_ < view_rows_;
-        if (!fits || (attention_first_ >= top_ && attention_last_ < top_ + view_rows_)) return true;
-        show_rows(attention_first_, attention_last_);
-        return false;
-    }
-    const int lowest = static_cast<int>(first - unseen_.begin());
-    const int highest = static_cast<int>(unseen_.rend() - std::find(unseen_.rbegin(), unseen_.rend(), true)) - 1;
-    if (lowest < top_) {
-        top_ = lowest;
-    } else {
-        top_ = std::min(highest - view_rows_ + 1, std::max(screen_rows_ - view_rows_, 0));
-    }
-    top_ = std::clamp(top_, 0, std::max(screen_rows_ - view_rows_, 0));
-    mark_seen();
-    return false;
-}
-
-void ViewFollower::mark_seen() {
-    for (int row = top_; row < top_ + view_rows_ && row < screen_rows_; ++row) unseen_[static_cast<std::size_t>(row)] = false;
 }
 
 }  // namespace host

@@ -30,19 +30,19 @@ TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_co
 // The notice for a terminal too small for any view, wrapped to `columns` and cut to `lines`.
 std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns);
 
-// The status line of a partial view: which rows show, how many are hidden, the host keys.
+// The status line of a partial view: which rows show, how many are hidden above (^) and
+// below (v), the host keys.
 std::string view_status_text(int top, int view_rows, int screen_rows, int width);
 
 // The key hint under a whole screen, at most `width` characters.
 std::string key_hint_text(int width);
 
-// Which screen rows are in view when the terminal is shorter than the screen. The view
-// follows the program: the rows that answer a key are brought into view (all of them when
-// they fit, else the view's worth with the most of them, the last of equals: where the
-// prompt is), and so is the cursor when it moves. Rows
-// that answered a key and have not been in view since keep the next key from the program:
-// that key moves the view to them instead, so that no key acts on a screen nobody has seen;
-// so does an answer that fits the view but was scrolled partly out of it.
+// Which screen rows are in view when the terminal is shorter than the screen. The first
+// view of a screen (at start, and when the program changes the number of rows) starts at its
+// top. After that the view follows the program: the rows that answer a key are brought into
+// view (all of them when they fit, else the view's worth with the most of them, the first of
+// equals: where reading starts), and so is the cursor when it moves. Every key reaches the
+// program at once; the view then shows its answer.
 class ViewFollower {
 public:
     void set_sizes(int screen_rows, int view_rows);
@@ -59,23 +59,18 @@ public:
     // The user's scroll keys: `rows` rows down (negative: up).
     void scroll_by(int rows);
 
-    // True when the next key may reach the program. Otherwise the view has moved to rows
-    // not seen yet (or back to the answer), and the key is the user's request to see them.
-    bool admit_key();
-
 private:
     void show_rows(int first, int last);
     int busiest_view_top(const std::vector<bool>& changed, int first, int last) const;
-    void mark_seen();
 
     int screen_rows_ = 0;
     int view_rows_ = 0;
     int top_ = 0;
     int last_cursor_row_ = -1;
+    bool first_view_ = true;  // no frame of this screen has been followed yet
     // The rows of the last answer to a key, the cursor's included (-1: none).
     int attention_first_ = -1;
     int attention_last_ = -1;
-    std::vector<bool> unseen_;
 };
 
 }  // namespace host
