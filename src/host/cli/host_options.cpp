@@ -126,6 +126,8 @@ std::optional<std::string> apply_report_screens(HostOptions& options, std::strin
 
 std::optional<std::string> apply_trace(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--trace needs a value: the file to write the service trace to";
+    // Standard output already carries the run's own output: snapshots, the report, DOS's output.
+    if (value == "-") return "--trace: standard output carries the run's output (accepted: a file, e.g. /dev/stderr)";
     options.trace_file = std::string(value);
     return std::nullopt;
 }
@@ -184,7 +186,8 @@ constexpr std::array option_specs{
                 "Write the whole report and exit: text, ansi, ansi-cp437, png, html or json."},
                report::report_formats_accepted, false, apply_report},
     OptionSpec{{"output", "", "FILE",
-                "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE)."},
+                "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE; - is "
+                "standard output)."},
                "a file name", false, apply_output},
     OptionSpec{{"report-screens", "", "LIST",
                 "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated)."},
@@ -278,6 +281,9 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
     }
     if (options.show_secrets && !options.host_environment) {
         return UsageError{"--show-secrets only goes with --host-env (accepted: --host-env --show-secrets)"};
+    }
+    if (options.import_capture && (options.report_format || options.machine)) {
+        return UsageError{"--import makes a profile and runs no machine (accepted: --import CAPTURE [--output FILE])"};
     }
     if (options.report_calls && options.report_format != report::ReportFormat::json) {
         return UsageError{"--report-calls only goes with --report json (accepted: --report json --report-calls)"};

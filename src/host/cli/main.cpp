@@ -15,6 +15,7 @@
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
+#include "host/cli/output_file.h"
 #include "host/cli/output_status.h"
 #include "host/cli/printable_text.h"
 #include "host/cli/program_launch.h"
@@ -51,6 +52,16 @@ int main(int argc, char** argv) {
     if (options.output && !options.report_format) {
         return refuse_usage({"--output is used with --report or --import (accepted: --report FORMAT --output FILE, "
                              "--import CAPTURE --output FILE)"});
+    }
+    if (options.trace_file && host::same_replaced_output(*options.trace_file, options.output.value_or("-"))) {
+        return refuse_usage({"--trace: '" + *options.trace_file +
+                             "' is the file the run's output goes to (accepted: a file of its own)"});
+    }
+    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
+    if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        return refuse_usage({"--report png writes binary data and standard output is a terminal (accepted: "
+                             "-o FILE, or standard output redirected to a file or a pipe)"});
     }
     const auto directories = host::profile_directories();
     if (options.list_machines)

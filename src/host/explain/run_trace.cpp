@@ -4,6 +4,8 @@
 #include <string>
 
 #include "host/cli/exit_codes.h"
+#include "host/cli/output_status.h"
+#include "host/cli/printable_text.h"
 #include "host/explain/row_explanation.h"
 
 namespace host {
@@ -15,8 +17,8 @@ std::unique_ptr<ServiceLog> subscribe_service_log(pc::Machine& machine, const Ho
         std::string error;
         log = ServiceLog::writing_to(*options.trace_file, error);
         if (!log) {
-            std::fprintf(stderr, "vantril: %s\n", error.c_str());
-            std::exit(exit_usage);
+            std::fprintf(stderr, "vantril: %s\n", printable_text(error).c_str());
+            std::exit(exit_cannot_create);
         }
     } else if (wanted_anyway || options.explain_row) {
         log = std::make_unique<ServiceLog>();
@@ -36,8 +38,7 @@ void print_explanation_and_exit(pc::Machine& machine, const ServiceLog& log, int
     }
     const std::string text = explanation_text(log.records(), screen, row);
     std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(finish_output(out, 0));
 }
 
 }  // namespace host
