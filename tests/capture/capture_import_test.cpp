@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedCapture, testing::ValuesIn(damages()),
 TEST_F(CaptureImport, UnreadableCaptureAndOutputWithoutImportAreRefused) {
     const CommandResult missing = run_command({VANTRIL_BINARY, "--import", (folder_ / "NONE.TXT").string()});
     EXPECT_EQ(missing.exit_code, 66);
-    EXPECT_NE(missing.err.find("NONE.TXT: cannot be read"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("NONE.TXT: does not exist"), std::string::npos) << missing.err;
     const CommandResult lone_output = run_command({VANTRIL_BINARY, "--output", (folder_ / "x.toml").string()});
     EXPECT_EQ(lone_output.exit_code, 64);
     EXPECT_NE(lone_output.err.find("--output is used with --report or --import"), std::string::npos) << lone_output.err;
