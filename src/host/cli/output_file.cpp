@@ -249,11 +249,14 @@ int write_output(const std::string& path, std::string_view bytes) {
 }
 
 int commit_open_outputs(int code) {
+    bool failed = false;
     for (OpenOutput& slot : open_outputs) {
         if (!slot.used || slot.owner != ::getpid()) continue;
         if (const std::string problem = slot.file->commit(); !problem.empty()) {
             std::fprintf(stderr, "vantril: %s\n", printable_text(problem).c_str());
-            if (code == 0) code = slot.file->failure_exit_code();
+            // A lost output outweighs the program's own status: a script must see it.
+            if (!failed) code = slot.file->failure_exit_code();
+            failed = true;
         }
     }
     return code;

@@ -59,7 +59,8 @@ private:
 int write_output(const std::string& path, std::string_view bytes);
 
 // Commits every output still open (the service trace), the last step of a run before the process
-// ends: returns `code`, or exit_cannot_create after one line on standard error per failure.
+// ends: returns `code`, or, when one fails, exit_cannot_create after one line on standard error
+// per failure, whatever `code` was.
 int commit_open_outputs(int code);
 
 // Removes every open output's temporary file, for a run that ends without success (a hang-up).
