@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +364,40 @@ TEST_F(OutputPaths, ATraceCutShortIsAFailure) {
     EXPECT_TRUE(run.out.starts_with("  [F1] - Help"));
     EXPECT_EQ(read_file(trace), "old trace\n");
     EXPECT_EQ(entries(folder), std::vector<std::string>{"trace.jsonl"});
+}
+
+// A run killed while its outputs are open leaves the old files and no temporary file: here the
+// report waits on a FIFO that nobody empties while the trace is still a temporary file.
+TEST_F(OutputPaths, ARunEndedBySignalLeavesTheOldTraceAndNothingElse) {
+    const std::string trace = folder_ + "/trace.jsonl";
+    write_file(trace, "old trace\n", 0600);
+    const std::string fifo = root_ + "/stuck-" + std::to_string(case_number_);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl(VANTRIL_BINARY, VANTRIL_BINARY, fixed_clock.c_str(), "--report", "json", "--report-calls", "--trace",
+                trace.c_str(), "-o", fifo.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // The pipe fills up and the report's write blocks: then the run is stopped.
+    int queued = 0;
+    for (int tries = 0; tries < 1000 && queued < 65536; ++tries) {
+        ::usleep(10000);
+        ::ioctl(reader, FIONREAD, &queued);
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(reader);
+    EXPECT_GE(queued, 65536);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read_file(trace), "old trace\n");
+    EXPECT_EQ(entries(folder_), std::vector<std::string>{"trace.jsonl"});
 }
 
 TEST_F(OutputPaths, TraceAndOutputNamingOneFileAreRefused) {
