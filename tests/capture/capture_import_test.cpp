@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedCapture, testing::ValuesIn(damages()),
 TEST_F(CaptureImport, UnreadableCaptureAndOutputWithoutImportAreRefused) {
     const CommandResult missing = run_command({VANTRIL_BINARY, "--import", (folder_ / "NONE.TXT").string()});
     EXPECT_EQ(missing.exit_code, 66);
-    EXPECT_NE(unwrapped_message(missing.err).find("NONE.TXT: cannot be read"), std::string::npos) << missing.err;
+    EXPECT_NE(unwrapped_message(missing.err).find("NONE.TXT: does not exist"), std::string::npos) << missing.err;
     const CommandResult lone_output = run_command({VANTRIL_BINARY, "--output", (folder_ / "x.toml").string()});
     EXPECT_EQ(lone_output.exit_code, 64);
     EXPECT_NE(unwrapped_message(lone_output.err).find("--output only goes with --report or --import"), std::string::npos) << lone_output.err;

@@ -165,9 +165,9 @@ TEST(ReportOptions, BadValuesAndUnwritableFilesAreRefused) {
     const std::vector<Case> cases = {
         {{"--report", "pdf"}, 64},
         {{"--report", "text", "--report-screens", "main,windows"}, 64},
-        {{"--report", "text", "-o", "/nonexistent-folder/report.txt"}, 74},
+        {{"--report", "text", "-o", "/nonexistent-folder/report.txt"}, 73},
         {{"--report", "text", "--report-calls"}, 64},
-        {{"--report", "json", "--report-calls", "--trace", "/nonexistent-folder/trace.jsonl"}, 64},
+        {{"--report", "json", "--report-calls", "--trace", "/nonexistent-folder/trace.jsonl"}, 73},
     };
     for (const Case& bad : cases) {
         const CommandResult run = run_command(vantril_command(with({fixed_clock}, bad.arguments)) + " 2>&1");

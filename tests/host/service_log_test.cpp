@@ -3,7 +3,10 @@
 // explain view's indices are the file's.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,18 +92,24 @@ TEST(ServiceLog, WithoutATraceFileWaitingKeepsOnlyTheLatestReadings) {
 }
 
 TEST(ServiceLog, WithATraceFileEveryRecordIsKept) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
+    char folder[] = "/tmp/vantril-service-log-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/trace.jsonl";
     std::size_t fed_count = 0;
     {
-        host::ServiceLog log(file);
-        fed_count = feed(log, 10000).count;
-        EXPECT_EQ(log.records().size(), fed_count);
+        std::string error;
+        auto log = host::ServiceLog::writing_to(path, error);
+        ASSERT_NE(log, nullptr) << error;
+        fed_count = feed(*log, 10000).count;
+        EXPECT_EQ(log->records().size(), fed_count);
+        EXPECT_EQ(host::commit_open_outputs(0), 0);
     }
-    std::rewind(file);
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
     std::size_t lines = 0;
     for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n' ? 1 : 0;
     std::fclose(file);
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(lines, fed_count);
 }
 

@@ -27,16 +27,20 @@ constexpr std::size_t trace_limit = 200 * 1024;
 [[noreturn]] void run_tour_and_check(const std::string& path)
 {
     TestMachine tm;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    host::ServiceLog log(file);
-    tm.machine->observe_services(&log);
+    std::string error;
+    const auto log = host::ServiceLog::writing_to(path, error);
+    if (!log) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::_Exit(1);
+    }
+    tm.machine->observe_services(log.get());
     for (std::uint8_t scan = 0x3B; scan <= 0x3F; ++scan) {
         tm.host.keys.push_back({0, scan});
         tm.host.keys.push_back({0x1B, 0x01});
     }
     tm.host.on_key_wait = [&](pc::Machine& machine) {
         machine.finish_service_trace();
-        std::fclose(file);
+        host::commit_open_outputs(0);
         std::ifstream in(path);
         std::string line;
         std::uint64_t interrupts = 0;
@@ -112,7 +116,7 @@ TEST(Trace, FileIsCompleteHoweverTheRunEnds)
 TEST(Trace, UnwritableTraceFileIsRefusedBeforeTheProgramRuns)
 {
     const RunResult run = run_vantril({"--trace", "/nonexistent-dir/trace.jsonl"});
-    EXPECT_EQ(run.exit_code, 64);
+    EXPECT_EQ(run.exit_code, 73);
     EXPECT_NE(unwrapped_message(run.err).find("--trace: cannot write"), std::string::npos) << run.err;
     EXPECT_TRUE(run.snapshots.empty());
 }

@@ -152,6 +152,8 @@ std::optional<std::string> apply_report_screens(HostOptions& options, std::strin
 
 std::optional<std::string> apply_trace(HostOptions& options, std::string_view value) {
     if (value.empty()) return "--trace needs a value: the file to write the service trace to";
+    // Standard output already carries the run's own output: snapshots, the report, DOS's output.
+    if (value == "-") return "--trace: standard output carries the run's output (accepted: a file, e.g. /dev/stderr)";
     options.trace_file = std::string(value);
     return std::nullopt;
 }
@@ -217,7 +219,8 @@ constexpr std::array option_specs{
                 ValueCompletion::choice, report::report_formats_accepted},
                report::report_formats_accepted, false, apply_report, {in_report, in_report}},
     OptionSpec{{"output", "", "FILE",
-                "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE)."},
+                "Write the report, or the imported profile, to FILE instead of standard output (also -o FILE; - is "
+                "standard output)."},
                "a file name", false, apply_output, {in_report | in_import}},
     OptionSpec{{"report-screens", "", "LIST",
                 "Only these screens: main, env, help, xms, ems, disks, roms, all (comma-separated).",

@@ -17,6 +17,7 @@
 #include "host/cli/host_options.h"
 #include "host/terminal/live_runner.h"
 #include "host/cli/machine_catalog.h"
+#include "host/cli/output_file.h"
 #include "host/cli/output_status.h"
 #include "host/cli/program_launch.h"
 #include "host/cli/saved_machine.h"
@@ -49,6 +50,16 @@ int main(int argc, char** argv) {
 
     if (options.help) return print(host::host_usage_text());
     if (options.version) return print(host::host_version_text());
+    if (options.trace_file && host::same_replaced_output(*options.trace_file, options.output.value_or("-"))) {
+        return refuse_usage({"--trace: '" + *options.trace_file +
+                             "' is the file the run's output goes to (accepted: a file of its own)"});
+    }
+    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
+    if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        return refuse_usage({"--report png writes binary data and standard output is a terminal (accepted: "
+                             "-o FILE, or standard output redirected to a file or a pipe)"});
+    }
     const auto directories = host::profile_directories();
     const auto users = host::user_profile_directory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (options.import_capture && options.save_as) {

@@ -5,6 +5,7 @@
 
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
+#include "host/cli/output_file.h"
 
 namespace host {
 
@@ -15,11 +16,13 @@ int finish_output(std::FILE* out, int code) {
     errno = 0;
     const bool flushed = std::fflush(out) == 0;
     const int error = flushed ? earlier : errno;
-    // Callers end with _Exit, which flushes nothing: the other streams (a --trace file) too.
+    // Callers end with _Exit, which flushes nothing: the other outputs (a --trace file) are
+    // committed here too.
     std::fflush(nullptr);
-    if (flushed && !std::ferror(out)) return code;
+    if (flushed && !std::ferror(out)) return commit_open_outputs(code);
     print_host_message(std::string("cannot write standard output") + (error ? ": " : "") +
                        (error ? std::strerror(error) : ""));
+    commit_open_outputs(code);
     return exit_output_failed;
 }
 

@@ -8,8 +8,9 @@
 
 namespace host {
 
-// Flushes `out`, and every other open stream; returns `code` when everything written reached it, otherwise says why on
-// standard error and returns exit_output_failed.
+// Flushes `out`, and every other open stream, and commits the open output files (the trace);
+// returns `code` when everything written reached its place, otherwise says why on standard
+// error and returns exit_output_failed (exit_cannot_create when only an output file failed).
 int finish_output(std::FILE* out, int code);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
+#include "host/cli/output_status.h"
 #include "host/explain/row_explanation.h"
 
 namespace host {
@@ -17,7 +18,7 @@ std::unique_ptr<ServiceLog> subscribe_service_log(pc::Machine& machine, const Ho
         log = ServiceLog::writing_to(*options.trace_file, error);
         if (!log) {
             print_host_message(error);
-            std::exit(exit_usage);
+            std::exit(exit_cannot_create);
         }
     } else if (wanted_anyway || options.explain_row) {
         log = std::make_unique<ServiceLog>();
@@ -37,8 +38,7 @@ void print_explanation_and_exit(pc::Machine& machine, const ServiceLog& log, int
     }
     const std::string text = explanation_text(log.records(), screen, row);
     std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(finish_output(out, 0));
 }
 
 }  // namespace host

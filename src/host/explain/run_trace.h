@@ -11,8 +11,9 @@
 
 namespace host {
 
-// The log subscribed to `machine`, or nullptr when the run needs none. An unwritable --trace
-// file ends the process with the usage exit code before the program starts.
+// The log subscribed to `machine`, or nullptr when the run needs none. A --trace file that
+// cannot be opened ends the process with exit_cannot_create before the program starts; the
+// trace is committed when the run ends (commit_open_outputs).
 std::unique_ptr<ServiceLog> subscribe_service_log(pc::Machine& machine, const HostOptions& options,
                                                   bool wanted_anyway);
 

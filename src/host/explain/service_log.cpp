@@ -1,9 +1,7 @@
 #include "host/explain/service_log.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "host/explain/trace_json.h"
 
@@ -30,27 +28,22 @@ constexpr std::size_t first_thin_out = 16384;
 
 }  // namespace
 
-ServiceLog::ServiceLog(std::FILE* trace_file) : trace_file_(trace_file), thin_out_at_(first_thin_out) {}
-
-ServiceLog::~ServiceLog() {
-    if (owns_file_) std::fclose(trace_file_);
-}
+ServiceLog::ServiceLog(std::unique_ptr<OutputFile> trace_file)
+    : trace_file_(std::move(trace_file)), thin_out_at_(first_thin_out) {}
 
 std::unique_ptr<ServiceLog> ServiceLog::writing_to(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        error = "--trace: cannot write '" + path + "': " + std::strerror(errno);
+    auto opened = OutputFile::open(path);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        error = "--trace: " + *problem;
         return nullptr;
     }
-    auto log = std::make_unique<ServiceLog>(file);
-    log->owns_file_ = true;
-    return log;
+    return std::make_unique<ServiceLog>(std::move(std::get<std::unique_ptr<OutputFile>>(opened)));
 }
 
 void ServiceLog::record(const pc::ServiceRecord& record) {
     if (trace_file_ != nullptr) {
         const std::string line = trace_json_line(record, records_.size()) + "\n";
-        std::fwrite(line.data(), 1, line.size(), trace_file_);
+        trace_file_->write(line);
     }
     records_.push_back(record);
     // With a trace file every record stays, so that the explain view's indices are the file's.

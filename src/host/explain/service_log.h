@@ -2,24 +2,25 @@
 // view and, for --trace, writes each one as a JSON line the moment it is final.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/cli/output_file.h"
 #include "platform/service_trace.h"
 
 namespace host {
 
 class ServiceLog final : public pc::ServiceObserver {
 public:
-    // `trace_file` (may be null) receives the JSON lines; the log does not close it.
-    explicit ServiceLog(std::FILE* trace_file = nullptr);
-    ~ServiceLog() override;
+    // `trace_file` (may be null) receives the JSON lines; it is committed at the run's end
+    // (commit_open_outputs), and removed if the run never gets there.
+    explicit ServiceLog(std::unique_ptr<OutputFile> trace_file = nullptr);
     ServiceLog(const ServiceLog&) = delete;
     ServiceLog& operator=(const ServiceLog&) = delete;
 
-    // A log that writes the trace to `path` (created or emptied), or nullptr with `error` set.
+    // A log that writes the trace to `path` by the rule of every output file, or nullptr with
+    // `error` set.
     static std::unique_ptr<ServiceLog> writing_to(const std::string& path, std::string& error);
 
     void record(const pc::ServiceRecord& record) override;
@@ -31,8 +32,7 @@ public:
 private:
     void thin_out();
 
-    std::FILE* trace_file_;
-    bool owns_file_ = false;
+    std::unique_ptr<OutputFile> trace_file_;
     std::vector<pc::ServiceRecord> records_;
     std::size_t thin_out_at_;
 };

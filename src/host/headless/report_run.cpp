@@ -4,15 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include "export/report_format.h"
 #include "host/cli/host_message.h"
 #include "host/cli/exit_codes.h"
+#include "host/cli/output_file.h"
 #include "host/explain/json_value_calls.h"
 #include "host/explain/run_trace.h"
 #include "host/explain/trace_json.h"
@@ -195,7 +194,7 @@ void ReportHost::exit(pc::Machine& machine, int code) {
         // Usage text or an abort: nothing was shown, so the program's own words are the report.
         std::fwrite(program_output_.data(), 1, program_output_.size(), stderr);
         std::fflush(nullptr);
-        std::_Exit(code);
+        std::_Exit(commit_open_outputs(code));
     }
     finish(machine, code);
 }
@@ -219,31 +218,23 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     input.date = {clock_.year, clock_.month, clock_.day};
     input.font_file = options_.font;
 
+    // The screens asked for may all be missing from this machine (--report-screens ems without
+    // an EMS driver): every format says so alike, and writes nothing.
+    if (input.screens.empty() && *options_.report_format != report::ReportFormat::json) {
+        print_host_message("--report-screens: none of the screens asked for is shown on this machine; "
+                           "nothing was written");
+        std::fflush(nullptr);
+        std::_Exit(commit_open_outputs(exit_nothing_to_report));
+    }
     auto written = report::write_report(*options_.report_format, input);
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
         print_host_message("cannot write the report: " + failure->reason);
         std::fflush(nullptr);
-        std::_Exit(exit_output_failed);
+        std::_Exit(commit_open_outputs(exit_output_failed));
     }
-    const std::string& bytes = std::get<std::string>(written);
-    std::FILE* out = stdout;
-    if (options_.output) {
-        out = std::fopen(options_.output->c_str(), "wb");
-        if (!out) {
-            print_host_message("cannot write " + *options_.output + ": " + std::strerror(errno));
-            std::fflush(nullptr);
-            std::_Exit(exit_output_failed);
-        }
-    }
-    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fflush(out) != 0 || !complete) {
-        print_host_message(std::string("cannot write the report: ") + std::strerror(errno));
-        std::fflush(nullptr);
-        std::_Exit(exit_output_failed);
-    }
-    if (out != stdout) std::fclose(out);
+    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written));
     std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(commit_open_outputs(status != 0 ? status : code));
 }
 
 void ReportHost::write_drive_probe(const ReportScreen& main_screen) {

@@ -1,19 +1,18 @@
 #include "host/import/import_command.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <string>
 
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
+#include "host/cli/output_file.h"
 #include "host/import/capture_file.h"
 #include "host/import/capture_import.h"
 #include "host/import/problem_origin.h"
 #include "host/profile/profile_loader.h"
+#include "host/text/unicode_to_cp437.h"
+#include "platform/regular_file.h"
 
 namespace host::import {
 namespace {
@@ -31,41 +30,16 @@ int refuse(const std::string& file, const ImportProblems& problems) {
     return exit_bad_profile;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+// Only a regular file: a named pipe or a device is refused at once, never waited on.
+pc::RegularFileRead read_capture_file(const std::string& path) {
     // Never more than a capture can hold, so a wrong file of gigabytes is refused unread.
-    std::string text(max_capture_bytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    return pc::read_regular_file(path, max_capture_bytes);
 }
 
-// Written beside the target and renamed over it, so that a failed write leaves nothing.
-bool write_atomically(const std::filesystem::path& target, const std::string& text) {
-    std::filesystem::path temporary = target;
-    temporary += ".vantril-import";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
-}
-
+// The file's name as the machine's name: file names are UTF-8, the profile's texts code page 437.
 std::string profile_name(const std::optional<std::string>& output_path) {
-    if (!output_path) return "captured";
-    std::string name = std::filesystem::path(*output_path).stem().string();
+    if (!output_path || *output_path == "-") return "captured";
+    std::string name = utf8_to_cp437_lossy(std::filesystem::path(*output_path).stem().string());
     if (name.size() > max_name_length) name.resize(max_name_length);
     for (char& c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\') c = '_';
@@ -76,12 +50,13 @@ std::string profile_name(const std::optional<std::string>& output_path) {
 }  // namespace
 
 int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
-    const std::optional<std::string> text = read_file(capture_path);
-    if (!text) {
-        complain(capture_path + ": cannot be read: " + std::strerror(errno) + " (accepted: a readable capture file)");
+    const pc::RegularFileRead read = read_capture_file(capture_path);
+    if (!read.problem.empty()) {
+        complain(capture_path + ": " + read.problem + " (accepted: a readable regular file of at most " +
+                 std::to_string(max_capture_bytes) + " bytes, written by VCAPTURE)");
         return exit_no_input;
     }
-    auto capture = read_capture(*text);
+    auto capture = read_capture(read.bytes);
     if (const auto* problems = std::get_if<ImportProblems>(&capture)) return refuse(capture_path, *problems);
 
     auto profile = profile_from_capture(std::get<CaptureFile>(capture), profile_name(output_path));
@@ -89,7 +64,8 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
     const std::string& toml = std::get<std::string>(profile);
 
     // What was written must load: answers that pass one by one may still not fit together.
-    const std::filesystem::path profile_file = output_path ? *output_path : "captured.toml";
+    const std::filesystem::path profile_file =
+        output_path && *output_path != "-" ? std::filesystem::path(*output_path) : "captured.toml";
     const LoadedProfile loaded = parse_profile(toml, profile_file);
     if (const auto* problems = std::get_if<ProfileProblems>(&loaded)) {
         ImportProblems told;
@@ -97,15 +73,7 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
         return refuse(capture_path, told);
     }
 
-    if (!output_path) {
-        std::fwrite(toml.data(), 1, toml.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : exit_cannot_create;
-    }
-    if (!write_atomically(*output_path, toml)) {
-        complain(*output_path + ": cannot be written: " + std::strerror(errno));
-        return exit_cannot_create;
-    }
-    return 0;
+    return write_output(output_path.value_or("-"), toml);
 }
 
 }  // namespace host::import

@@ -8,7 +8,8 @@
 namespace host::import {
 
 // Returns the process's exit status: 0, 65 for a capture that cannot be imported, 66 for
-// one that cannot be read, 73 for an output file that cannot be written.
+// one that cannot be read, 73 for an output file that cannot be written (74 for standard
+// output, also given as "-"); the output is written by the rule of every output file.
 int run_import(const std::string& capture_path, const std::optional<std::string>& output_path);
 
 }  // namespace host::import

@@ -88,8 +88,7 @@ void LiveHost::show_first_screen_without_terminal(pc::Machine& machine, const st
     std::string screen = format_snapshot(machine.screen(), ScreenFormat::text, 1);
     screen.erase(0, screen.find('\n') + 1);  // the snapshot's header line
     std::fwrite(screen.data(), 1, screen.size(), stdout);
-    std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(finish_output(stdout, 0));
 }
 
 bool LiveHost::program_took_a_key(const pc::Machine& machine) {
@@ -267,8 +266,7 @@ void LiveHost::exit(pc::Machine& machine, int code) {
 void LiveHost::quit(pc::Machine& machine) {
     session_->end(frame_text_whole(machine.screen(), session_->colour_scheme(), session_->glyphs(), session_->blinking()));
     write_program_output();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(finish_output(stdout, 0));
 }
 
 }  // namespace

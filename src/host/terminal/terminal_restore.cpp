@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/cli/output_file.h"
+
 namespace host {
 namespace {
 
@@ -83,6 +85,7 @@ void disarm_terminal_restore() { armed = false; }
 
 void end_run_as_hang_up() {
     restore_now();
+    discard_open_outputs();
     ::signal(SIGHUP, SIG_DFL);
     ::raise(SIGHUP);
     std::_Exit(128 + SIGHUP);  // SIGHUP blocked: still gone, with the status a hang-up gives
