@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/message_text.h"
 #include "host/cli/exit_codes.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,8 @@ std::vector<std::string> entries(const std::string& folder) {
     return names;
 }
 
-bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+// One message, however many lines it wraps to.
+bool one_line(const std::string& text) { return message_count(text) == 1; }
 
 // One output option of vantril: the arguments that write to `path`, and what a complete
 // output starts with.
@@ -240,7 +242,7 @@ TEST_F(OutputPaths, EveryKindOfPathByOneRuleForEveryOutputOption) {
             } else {
                 EXPECT_TRUE(one_line(run.err)) << run.err;
                 EXPECT_TRUE(run.err.starts_with("vantril: ")) << run.err;
-                EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+                EXPECT_NE(unwrapped_message(run.err).find(c.message), std::string::npos) << run.err;
             }
             c.check(folder_, out, option);
         }
@@ -290,7 +292,7 @@ TEST_F(OutputPaths, AFullFileSystemLeavesTheOldFileWhole) {
         const ChildResult run = run_vantril_binary(option.arguments(out));
         EXPECT_EQ(run.exit_code, host::exit_cannot_create) << run.err;
         EXPECT_TRUE(one_line(run.err)) << run.err;
-        EXPECT_NE(run.err.find("cannot write '" + out + "': No space left on device"), std::string::npos) << run.err;
+        EXPECT_NE(unwrapped_message(run.err).find("cannot write '" + out + "': No space left on device"), std::string::npos) << run.err;
         EXPECT_EQ(read_file(out), "the old file\n");
         EXPECT_EQ(mode_of(out) & 07777, 0604u);
         EXPECT_EQ(entries(folder), before);
@@ -360,7 +362,7 @@ TEST_F(OutputPaths, ATraceCutShortIsAFailure) {
     write_file(trace, "old trace\n", 0600);
     const ChildResult run = run_vantril_binary({fixed_clock, "--report", "text", "--trace", trace});
     EXPECT_EQ(run.exit_code, host::exit_cannot_create) << run.err;
-    EXPECT_EQ(run.err, "vantril: cannot write '" + trace + "': No space left on device\n");
+    EXPECT_EQ(unwrapped_message(run.err), "vantril: cannot write '" + trace + "': No space left on device\n");
     EXPECT_TRUE(run.out.starts_with("  [F1] - Help"));
     EXPECT_EQ(read_file(trace), "old trace\n");
     EXPECT_EQ(entries(folder), std::vector<std::string>{"trace.jsonl"});
@@ -412,7 +414,7 @@ TEST_F(OutputPaths, TraceAndOutputNamingOneFileAreRefused) {
         SCOPED_TRACE(trace + " " + output);
         const ChildResult run = run_vantril_binary({fixed_clock, "--report", "text", "--trace", trace, "-o", output});
         EXPECT_EQ(run.exit_code, host::exit_usage) << run.err;
-        EXPECT_NE(run.err.find("--trace: '" + trace + "' is the file the run's output goes to"), std::string::npos)
+        EXPECT_NE(unwrapped_message(run.err).find("--trace: '" + trace + "' is the file the run's output goes to"), std::string::npos)
             << run.err;
         EXPECT_EQ(read_file(out), "old\n");
         EXPECT_FALSE(fs::exists(folder_ + "/new"));
@@ -433,7 +435,7 @@ TEST_F(OutputPaths, AnImportFromAFIFOIsRefusedWithoutWaiting) {
     const ChildResult run = run_vantril_binary({"--import", fifo, "-o", folder_ + "/out.toml"});
     EXPECT_EQ(run.exit_code, host::exit_no_input) << run.err;
     EXPECT_TRUE(one_line(run.err)) << run.err;
-    EXPECT_NE(run.err.find(fifo + ": is a named pipe (FIFO)"), std::string::npos) << run.err;
+    EXPECT_NE(unwrapped_message(run.err).find(fifo + ": is a named pipe (FIFO)"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder_ + "/out.toml"));
 }
 
@@ -455,20 +457,27 @@ TEST_F(OutputPaths, AnEmptySelectionOfScreensIsTheSameRefusalInEveryFormat) {
         const ChildResult run = run_vantril_binary({"--machine", fixtures + "xt_8088_no_ems.toml", fixed_clock,
                                                     "--report", format, "--report-screens", "ems", "-o", out});
         EXPECT_EQ(run.exit_code, host::exit_nothing_to_report) << run.err;
-        EXPECT_EQ(run.err, "vantril: --report-screens: none of the screens asked for is shown on this machine; "
-                           "nothing was written\n");
+        EXPECT_TRUE(one_line(run.err)) << run.err;
+        EXPECT_EQ(unwrapped_message(run.err), "vantril: --report-screens: none of the screens asked for is shown on this "
+                                              "machine; nothing was written\n");
         EXPECT_EQ(read_file(out), "old\n");
     }
 }
 
 TEST_F(OutputPaths, OptionsAnImportWouldIgnoreAreRefused) {
-    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--report", "text"},
-                                                 std::vector<std::string>{"--machine", "default"}}) {
+    const struct {
+        std::vector<std::string> extra;
+        std::string message;
+    } cases[] = {
+        {{"--report", "text"}, "--import and --report do not go together"},
+        {{"--machine", "default"}, "--machine does nothing with --import"},
+    };
+    for (const auto& c : cases) {
         std::vector<std::string> arguments{"--import", capture, "-o", folder_ + "/out.toml"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         const ChildResult run = run_vantril_binary(arguments);
         EXPECT_EQ(run.exit_code, host::exit_usage) << run.err;
-        EXPECT_NE(run.err.find("(accepted: --import CAPTURE [--output FILE])"), std::string::npos) << run.err;
+        EXPECT_NE(unwrapped_message(run.err).find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(folder_ + "/out.toml"));
     }
 }
