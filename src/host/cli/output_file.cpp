@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/cli/chained_signals.h"
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
 
@@ -91,33 +92,6 @@ struct OpenOutput {
 std::array<OpenOutput, 4> open_outputs;
 
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
-struct sigaction previous_actions[NSIG];
-
-void remove_temporaries_and_resignal(int signal_number) {
-    const int saved_errno = errno;
-    discard_open_outputs();
-    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
-    ::raise(signal_number);
-    errno = saved_errno;
-}
-
-// Chained like the terminal's own handlers: whatever was there before still runs after.
-void remove_temporaries_on_fatal_signals() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    for (const int signal_number : fatal_signals) {
-        struct sigaction current {};
-        ::sigaction(signal_number, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        previous_actions[signal_number] = current;
-        struct sigaction action {};
-        action.sa_handler = remove_temporaries_and_resignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal_number, &action, nullptr);
-    }
-}
 
 bool remember(OutputFile* file, const std::string& temporary) {
     if (temporary.size() >= PATH_MAX) return false;
@@ -127,7 +101,7 @@ bool remember(OutputFile* file, const std::string& temporary) {
         std::memcpy(slot.temporary, temporary.c_str(), temporary.size() + 1);
         slot.file = file;
         slot.used = true;
-        if (!temporary.empty()) remove_temporaries_on_fatal_signals();
+        if (!temporary.empty()) ChainedSignals<discard_open_outputs>::install(fatal_signals);
         return true;
     }
     return false;

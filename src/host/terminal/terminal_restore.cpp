@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/cli/chained_signals.h"
 #include "host/cli/output_file.h"
 
 namespace host {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int highest_signal = 64;
 
 // Plain static storage: the signal path may not allocate.
 struct RestoreState {
@@ -27,7 +27,6 @@ struct RestoreState {
 };
 RestoreState state;
 std::atomic<bool> armed{false};
-struct sigaction previous_actions[highest_signal + 1];
 
 void restore_now() {
     if (!armed.exchange(false)) return;
@@ -40,35 +39,16 @@ void restore_now() {
     ::tcsetattr(state.tty_fd, TCSADRAIN, &state.shell_modes);
 }
 
-// Gives the terminal back, then lets the signal do what it would have done without us
-// (terminate, dump core, or run a handler that was there before, such as a sanitizer's).
-void on_leaving_signal(int signal_number) {
-    const int saved_errno = errno;
-    restore_now();
-    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
-    ::raise(signal_number);
-    errno = saved_errno;
-}
-
 void restore_at_exit() { restore_now(); }
 
 }  // namespace
 
+// Gives the terminal back, then lets the signal do what it would have done without us.
 void install_terminal_restore_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (const int signal_number : handled_signals) {
-        struct sigaction current {};
-        ::sigaction(signal_number, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        previous_actions[signal_number] = current;
-        struct sigaction action {};
-        action.sa_handler = on_leaving_signal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal_number, &action, nullptr);
-    }
+    ChainedSignals<restore_now>::install(handled_signals);
     std::atexit(restore_at_exit);
 }
 
