@@ -1,12 +1,15 @@
 // The host's command line as a user meets it: the built vantril binary, whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -338,8 +341,16 @@ TEST_F(HostEnvironment, EnvReplacesAndRemovesLikeSet) {
     EXPECT_EQ(area.find("PROMPT="), std::string::npos) << area;
 }
 
+// The full device is one the test makes, never the machine's own /dev/full.
 TEST(VantrilBinary, FailedWriteToStandardOutputIsToldWithStatus74) {
-    for (const char* redirect : {">/dev/full", ">&-"}) {
+    char folder[] = "/tmp/vantril-full-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string full = std::string(folder) + "/full";
+    if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+        ::rmdir(folder);
+        GTEST_SKIP() << "cannot make a full device here (needs root): " << std::strerror(errno);
+    }
+    for (const std::string& redirect : {">" + full, std::string(">&-")}) {
         const std::string command = std::string(VANTRIL_BINARY) + " --help 2>&1 " + redirect;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
@@ -349,6 +360,8 @@ TEST(VantrilBinary, FailedWriteToStandardOutputIsToldWithStatus74) {
         EXPECT_EQ(WEXITSTATUS(status), host::exit_output_failed) << redirect;
         EXPECT_TRUE(err.starts_with("vantril: cannot write standard output: ")) << redirect << ": " << err;
     }
+    ::unlink(full.c_str());
+    ::rmdir(folder);
 }
 
 }  // namespace
