@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "export/psf_font.h"
+#include "platform/regular_file.h"
 
 namespace report {
 namespace {
@@ -25,6 +26,12 @@ constexpr std::size_t largest_font_file = 1 << 20;
 
 // The file's bytes, unpacked when it is gzipped (zlib reads a plain file as it is).
 std::variant<std::vector<std::uint8_t>, std::string> read_font_file(const std::string& path) {
+    // A named pipe or a device is refused unopened, as every input is: opening one for reading
+    // could wait for a writer forever.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+        return pc::regular_file_problem(path);
+    }
     const std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
     if (!file) return std::string(std::strerror(errno ? errno : ENOENT));
     std::vector<std::uint8_t> bytes(largest_font_file + 1);

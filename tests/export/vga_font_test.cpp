@@ -1,6 +1,7 @@
 // The pictures' font where no VGA BIOS image is installed: Linux console fonts (PSF1, PSF2,
 // gzipped or not) and raw fonts, and the search that names every file it tried.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -137,6 +138,13 @@ TEST_F(ConsoleFont, FontsThatCannotDrawTheScreenAreRefusedWithTheReason) {
               std::string::npos);
     EXPECT_NE(refusal(directory_.path() + "/missing.psf").find("missing.psf: cannot be read: No such file"),
               std::string::npos);
+}
+
+// A named pipe with no writer would block an open for reading forever: it is refused unopened.
+TEST_F(ConsoleFont, ANamedPipeIsRefusedWithoutWaiting) {
+    const std::string fifo = directory_.path() + "/font.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_NE(refusal(fifo).find("font.fifo: cannot be read: is a named pipe (FIFO)"), std::string::npos);
 }
 
 TEST_F(ConsoleFont, ARawFontOf4096BytesIsTakenAsItIs) {
