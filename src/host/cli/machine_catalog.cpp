@@ -125,6 +125,22 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
     return machines;
 }
 
+std::string_view machine_name_of(std::string_view name) {
+    if (name.size() > profile_extension.size() &&
+        same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
+        name.remove_suffix(profile_extension.size());
+    }
+    return name;
+}
+
+std::optional<std::filesystem::path> users_machine(std::string_view name,
+                                                   const std::optional<std::filesystem::path>& users) {
+    for (const std::filesystem::path& file : users_profiles(users)) {
+        if (same_name(file.stem().string(), name)) return file;
+    }
+    return std::nullopt;
+}
+
 bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories) {
     return same_name(name, builtin_machine_name) ||
            std::ranges::any_of(shipped_profiles(directories),
@@ -158,10 +174,7 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
 
     // One of the user's own machines or a shipped one, by its name or its file name, in any
     // case; the run knows it by the name the listing shows.
-    std::string_view name = *machine;
-    if (name.size() > profile_extension.size() && same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
-        name.remove_suffix(profile_extension.size());
-    }
+    const std::string_view name = machine_name_of(*machine);
     const auto profiles = catalog_profiles(directories, users);
     const auto found = std::ranges::find_if(
         profiles, [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });

@@ -54,6 +54,13 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories,
     const std::optional<std::filesystem::path>& users = std::nullopt);
 
+// `name` without a trailing ".toml" (in any case): NAME and NAME.toml name one machine.
+std::string_view machine_name_of(std::string_view name);
+
+// The user's own machine named `name` (in any case), if there is one.
+std::optional<std::filesystem::path> users_machine(std::string_view name,
+                                                   const std::optional<std::filesystem::path>& users);
+
 // True when `name` is the built-in machine's or a shipped machine's, in any case.
 bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories);
 

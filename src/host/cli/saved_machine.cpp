@@ -45,13 +45,8 @@ bool make_private_folder(const std::filesystem::path& folder) {
 std::variant<std::filesystem::path, UsageError> saved_machine_file(
     std::string_view name, const std::filesystem::path& folder, const std::vector<std::filesystem::path>& shipped,
     bool replace) {
-    constexpr std::string_view extension = ".toml";
     const std::string given(name);
-    if (name.size() > extension.size() &&
-        std::ranges::equal(name.substr(name.size() - extension.size()), extension,
-                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
-        name.remove_suffix(extension.size());
-    }
+    name = machine_name_of(name);
     if (!plain_machine_name(name)) {
         return UsageError{"--save: '" + given + "' is not a plain machine name (accepted: up to 64 letters, digits, "
                           "'.', '_' and '-', not starting with '.' or '-')"};
@@ -61,20 +56,12 @@ std::variant<std::filesystem::path, UsageError> saved_machine_file(
                           "' is the name of a shipped machine (accepted: a name no shipped machine has)"};
     }
     // --machine finds names in any case, so MINE would stand beside mine unreachable.
-    const auto same_name = [&](const std::filesystem::path& file) {
-        const std::string stem = file.stem().string();
-        return file.extension() == extension && std::ranges::equal(stem, name, [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (!same_name(entry.path())) continue;
-        if (replace) return entry.path();
-        return UsageError{"--save: you have a machine named '" + entry.path().stem().string() + "' already, " +
-                          entry.path().string() + " (accepted: another name, or --replace to replace it)"};
+    if (const auto existing = users_machine(name, folder)) {
+        if (replace) return *existing;
+        return UsageError{"--save: you have a machine named '" + existing->stem().string() + "' already, " +
+                          existing->string() + " (accepted: another name, or --replace to replace it)"};
     }
-    return folder / (std::string(name) + std::string(extension));
+    return folder / (std::string(name) + ".toml");
 }
 
 int save_imported_machine(const std::string& capture, std::string_view name, bool replace,

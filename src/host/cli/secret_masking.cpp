@@ -259,18 +259,13 @@ bool looks_secret(std::string_view name) { return name != shell_working_director
 std::string mask_secret_shapes(std::string_view value) {
     if (shaped_like_credential(value)) return std::string(masked_value);
     std::vector<Range> secrets;
-    std::size_t start = 0;
-    while (start < value.size()) {
-        while (start < value.size() && is_blank(value[start])) ++start;
-        std::size_t end = start;
-        while (end < value.size() && !is_blank(value[end])) ++end;
-        const std::string_view word = value.substr(start, end - start);
+    for (const std::string_view word : runs_of(value, [](char c) { return !is_blank(c); })) {
+        const auto start = static_cast<std::size_t>(word.data() - value.data());
         if (word.find("://") != std::string_view::npos) {
             url_secrets(word, start, secrets);
         } else {
             bare_user_password(word, start, secrets);
         }
-        start = end;
     }
     std::string shown;
     std::size_t done = 0;
