@@ -111,7 +111,7 @@ export async function newPage(browser, { localTime, frozen = true } = {}) {
 // Waits for the page's run to show its first screen and wait for a key; a run that cannot
 // start fails with the page's own message.
 async function awaitRun(page, what) {
-  await page.waitForFunction(() => window.vantril && window.vantril.ready, { timeout: pageTimeout });
+  await page.waitForFunction(() => typeof window.vantril?.ready?.then === "function", { timeout: pageTimeout });
   const failure = await page.evaluate(async () => {
     try {
       await window.vantril.ready;

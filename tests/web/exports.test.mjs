@@ -1,0 +1,48 @@
+// What the page gives out besides the screen: the text and JSON reports and the explain
+// panel are the native program's, byte for byte, for the same machine, arguments and clock.
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { requireBuilds } from './support/paths.mjs';
+import { machineOptions, runNativeExpecting } from './support/native.mjs';
+import { newPage, openMachine, startHarness } from './support/browser.mjs';
+import { assertSameText } from './support/screens.mjs';
+
+const clock = '1993-06-10T09:00:00';
+
+const runs = [
+  { machine: 'ibm_at_5170', args: ['/S'], explainRows: [11, 24] },
+  { machine: 'netware_486_workstation', args: [], explainRows: [0, 17] },
+  { args: ['/E'], explainRows: [8, 49] },
+];
+
+describe('reports and explanations from the page', () => {
+  let harness;
+  before(async () => {
+    requireBuilds();
+    harness = await startHarness();
+  });
+  after(async () => harness?.close());
+
+  for (const { machine, args, explainRows } of runs) {
+    const run = { machine, args, clock };
+    it(`${machine ?? 'the built-in machine'} ${args.join(' ')}`, { timeout: 60_000 }, async () => {
+      const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+      try {
+        await openMachine(page, harness.siteUrl, run);
+        for (const [format, call] of [['text', 'exportText'], ['json', 'exportJson']]) {
+          const native = runNativeExpecting([0], ['--report', format, ...machineOptions(run)]).stdout;
+          const exported = await page.evaluate((name) => window.vantril[name](), call);
+          assertSameText(exported, native, `${call}() against --report ${format}`);
+        }
+        for (const row of explainRows) {
+          const native = runNativeExpecting([0], ['--headless', '--keys', '', '--explain', String(row), ...machineOptions(run)]).stdout;
+          const explained = await page.evaluate((n) => window.vantril.explain(n), row);
+          assertSameText(explained, native, `explain(${row}) against --explain ${row}`);
+        }
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});

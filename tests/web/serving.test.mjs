@@ -1,0 +1,72 @@
+// The site works from a plain static server in a sub-folder: every request the pages make
+// stays inside the site's folder, the gallery lists every shipped machine with its picture,
+// its links open the machines, and nothing is logged as an error.
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { get } from 'node:http';
+import { requireBuilds, shippedMachines } from './support/paths.mjs';
+import { nativeScreens } from './support/native.mjs';
+import { newPage, snapshot, startHarness } from './support/browser.mjs';
+import { assertSameText } from './support/screens.mjs';
+
+const clock = '1993-06-10T09:00:00';
+
+function statusOf(url) {
+  return new Promise((resolve, reject) => {
+    get(url, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    }).on('error', reject);
+  });
+}
+
+describe('the site on a plain static server', () => {
+  let harness;
+  before(async () => {
+    requireBuilds();
+    harness = await startHarness();
+  });
+  after(async () => harness?.close());
+
+  it('the gallery and a machine it links to load from inside the site alone', { timeout: 90_000 }, async () => {
+    const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    try {
+      await page.goto(`${harness.siteUrl}index.html`, { waitUntil: 'load' });
+      const links = await page.$$eval('a.machine', (anchors) => anchors.map((anchor) => ({
+        href: anchor.getAttribute('href'),
+        url: anchor.href,
+        images: Array.from(anchor.querySelectorAll('img'), (image) => image.src),
+      })));
+      const named = links.map(({ href }) => /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`);
+      assert.deepEqual([...named].sort(), shippedMachines, 'one a.machine link per shipped machine');
+      for (const { href, url, images } of links) {
+        assert.equal(images.length >= 1, true, `${href} has no picture`);
+        for (const target of [url, ...images]) {
+          assert.equal(await statusOf(target), 200, `${target} (from ${href})`);
+        }
+      }
+
+      const [first] = links;
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click(`a.machine[href="${first.href}"]`)]);
+      await page.waitForFunction(() => typeof window.vantril?.ready?.then === "function");
+      await page.evaluate(async () => {
+        await window.vantril.ready;
+        await window.vantril.idle();
+      });
+      const machine = decodeURIComponent(named[0]);
+      assertSameText(await snapshot(page, 1), nativeScreens({ machine, clock }, '').screens[0], `${machine} opened from the gallery`);
+
+      const outside = requested.filter((url) => /^https?:/.test(url) && !url.startsWith(harness.siteUrl));
+      assert.deepEqual(outside, [], 'requests outside the site');
+      const sitePath = new URL(harness.siteUrl).pathname;
+      // The browser's own favicon look-up at the server's root is not the page's doing.
+      const served = harness.server.requests.filter((path) => !path.startsWith(sitePath) && path !== '/favicon.ico');
+      assert.deepEqual(served, [], 'paths the server was asked for outside the site');
+      assert.deepEqual(page.problems, [], 'errors in the pages');
+    } finally {
+      await page.close();
+    }
+  });
+});
