@@ -29,6 +29,10 @@ test_packages+=(zsh fish)
 test_packages+=(dosbox dosfstools)
 # The libFuzzer targets (scripts/fuzz.sh).
 test_packages+=(clang-14 libclang-rt-14-dev)
+# The browser tests of the web build (scripts/web-tests.sh) install their driver,
+# puppeteer-core, with npm; Debian's npm brings Node.js along. A Node.js installed with its own
+# npm (which conflicts with Debian's package) already has what they need.
+command -v npm >/dev/null || test_packages+=(npm)
 case "${1:-test}" in
   run)  packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
