@@ -6,24 +6,10 @@ import { requireBuilds, shippedMachines } from './support/paths.mjs';
 import { machineOptions, nativeScreens, runNativeExpecting } from './support/native.mjs';
 import { canvasDifference, freezeBlink, newPage, openMachine, press, snapshot, startHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
+import { tourOf } from './support/tour.mjs';
 import assert from 'node:assert/strict';
 
 const clock = '1993-06-10T09:00:00';
-
-// The keys of a tour through the windows F1 to F5, with paging. A key that would end the
-// report is left out: a window the machine lacks (F2 without an XMS driver) shows nothing,
-// and a PgDn in a list of one page closes the window, so the Esc after either would be the
-// "any key" that ends the report. Each key is kept only when the native run of the tour so
-// far still waits for a key after it.
-const candidates = ['F1', 'Esc', 'F2', 'Esc', 'F3', 'PgDn', 'Esc', 'F4', 'Esc', 'F5', 'PgDn', 'Esc'];
-
-function tourOf(machine) {
-  const keys = [];
-  for (const key of candidates) {
-    if (nativeScreens({ machine, clock }, [...keys, key].join(' ')).status === 124) keys.push(key);
-  }
-  return keys;
-}
 
 describe('the tour of every shipped machine', () => {
   let harness;
@@ -35,7 +21,7 @@ describe('the tour of every shipped machine', () => {
 
   for (const machine of shippedMachines) {
     it(machine, { timeout: 60_000 }, async () => {
-      const keys = tourOf(machine);
+      const keys = tourOf({ machine, clock });
       const native = nativeScreens({ machine, clock }, ['snap', ...keys.map((key) => `${key} snap`)].join(' '));
       assert.equal(native.status, 124, `the native tour of ${machine} ended the program: ${keys.join(' ')}`);
       const picture = runNativeExpecting([0], ['--report', 'png', '--report-screens', 'main', ...machineOptions({ machine, clock })]).stdoutBytes;

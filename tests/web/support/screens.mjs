@@ -2,6 +2,16 @@
 // the first row that differs instead of dumping two whole screens.
 import assert from 'node:assert/strict';
 
+// Where two row lines of the cells format part: a character, or the attribute of a column.
+function whereInRow(got, want) {
+  if (got === undefined || want === undefined) return '';
+  let at = 0;
+  while (at < got.length && got[at] === want[at]) at += 1;
+  const tab = want.indexOf('\t');
+  if (tab < 0 || at < tab) return `, at character ${at + 1}`;
+  return `, in the attribute of column ${Math.floor((at - tab - 1) / 2) + 1}`;
+}
+
 export function firstDifference(got, want) {
   if (got === want) return null;
   if (typeof got !== 'string') return `got ${typeof got} ${JSON.stringify(got)?.slice(0, 200)}, expected text`;
@@ -10,7 +20,8 @@ export function firstDifference(got, want) {
   for (let i = 0; i < Math.max(gotLines.length, wantLines.length); i += 1) {
     if (gotLines[i] !== wantLines[i]) {
       const show = (line) => (line === undefined ? '(no such line)' : JSON.stringify(line));
-      return `line ${i + 1} of ${wantLines.length} differs (line 1 is the header)\n   got: ${show(gotLines[i])}\n  want: ${show(wantLines[i])}`;
+      return `line ${i + 1} of ${wantLines.length} differs (line 1 is the header)${whereInRow(gotLines[i], wantLines[i])}\n` +
+        `   got: ${show(gotLines[i])}\n  want: ${show(wantLines[i])}`;
     }
   }
   return 'the texts differ';
