@@ -91,8 +91,10 @@ describe('importing a capture in the page', () => {
         assert.deepEqual(await importInPage(page, name, bytes), { error });
 
         await chooseFile(page, `${folder}/${name}`);
-        await page.waitForFunction(() => document.querySelector('#message')?.textContent, { timeout: 20_000 });
-        assert.equal(await page.$eval('#message', (element) => element.textContent), error);
+        // The page may say what it is doing before the error replaces it.
+        await page.waitForFunction((want) => document.querySelector('#message')?.textContent === want, { timeout: 20_000 }, error)
+          .catch(() => {});
+        assert.equal(await page.$eval('#message', (element) => element.textContent), error, '#message');
         assert.equal(await snapshot(page, 1), before, 'a refused capture leaves the running machine as it was');
       } finally {
         await page.close();
