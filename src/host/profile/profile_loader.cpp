@@ -1,6 +1,7 @@
 #include "host/profile/profile_loader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/profile/profile_prescan.h"
 #include "host/profile/profile_sections.h"
@@ -163,14 +164,14 @@ void read_machine(const toml::table& root, const std::filesystem::path& folder, 
 LoadedProfile parse_profile(std::string_view text, const std::filesystem::path& file) {
     if (auto problem = profile_bounds_problem(text, file)) return ProfileProblems{std::move(*problem)};
     ProblemLog log(file.string());
-    toml::table root;
-    try {
-        root = toml::parse(text, file.string());
-    } catch (const toml::parse_error& error) {
+    toml::parse_result parsed = toml::parse(text, file.string());
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
         log.add(error.source().begin.line, "",
                 "syntax error: " + std::string(error.description()) + " (accepted: TOML, see docs/profiles.md)");
         return log.take();
     }
+    const toml::table root = std::move(parsed).table();
     pc::MachineConfig config = pc::default_machine_config();
     config.name = file.stem().string();
     config.description.clear();
