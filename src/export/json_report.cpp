@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "host/text/cp437.h"
 #include "probes/drives.h"
 #include "probes/processor.h"
 #include "probes/xms.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {

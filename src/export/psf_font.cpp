@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {
