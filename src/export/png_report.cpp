@@ -26,8 +26,8 @@ public:
     int height() const { return height_; }
 
     void draw_row(int pixel_row, std::span<std::uint8_t> line) const {
-        std::ranges::fill(line, std::uint8_t{0});
-        const auto after = std::ranges::upper_bound(tops_, pixel_row);
+        std::fill(line.begin(), line.end(), std::uint8_t{0});
+        const auto after = std::upper_bound(tops_.begin(), tops_.end(), pixel_row);
         const ReportScreen& screen = screens_[static_cast<std::size_t>(after - tops_.begin() - 1)];
         const int y_in_screen = pixel_row - *(after - 1);
         const int row = y_in_screen / glyph_height, y = y_in_screen % glyph_height;
@@ -83,7 +83,7 @@ bool write_png(png_structp png, png_infop info, int width, int height, const Pal
         alpha.push_back(entry[3]);
     }
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    if (std::ranges::any_of(alpha, [](png_byte value) { return value != 0xFF; })) {
+    if (std::any_of(alpha.begin(), alpha.end(), [](png_byte value) { return value != 0xFF; })) {
         png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
     }
     png_write_info(png, info);

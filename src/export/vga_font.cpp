@@ -79,7 +79,7 @@ std::variant<VgaFont, std::string> font_in_file(const std::string& path) {
     if (auto psf = psf_font(bytes)) return std::move(*psf);
     if (bytes.size() == font_size && every_printable_glyph_drawn(bytes)) {
         VgaFont font;
-        std::ranges::copy(bytes, font.rows.begin());
+        std::copy(bytes.begin(), bytes.end(), font.rows.begin());
         return font;
     }
     return bios_image_font(bytes);

@@ -97,7 +97,7 @@ private:
     enum class Stage { first_screen, window_opened, window_closed, environment };
 
     bool wanted(ScreenKind kind) const {
-        return options_.report_screens.empty() || std::ranges::find(options_.report_screens, kind) !=
+        return options_.report_screens.empty() || std::find(options_.report_screens.begin(), options_.report_screens.end(), kind) !=
                                                       options_.report_screens.end();
     }
     void on_wait(pc::Machine& machine);
@@ -205,7 +205,8 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     for (const ReportScreen& screen : screens_) {
         if (wanted(screen.kind)) input.screens.push_back(screen);
     }
-    std::ranges::stable_sort(input.screens, {}, &ReportScreen::kind);
+    std::stable_sort(input.screens.begin(), input.screens.end(),
+                     [](const ReportScreen& a, const ReportScreen& b) { return a.kind < b.kind; });
     if (*options_.report_format == report::ReportFormat::json) input.screens = screens_;
     if (record_ready_) input.record = &read_record_();
     input.facts.machine = config_.name;
