@@ -124,9 +124,11 @@ void read_disk(TableReader& table, pc::BiosDisk& disk) {
         disk.heads = floppy->heads;
         disk.sectors = floppy->sectors;
     }
-    const bool geometry = table.read("cylinders", disk.cylinders, integer<std::uint16_t>(1, 1024)) &
-                          table.read("heads", disk.heads, integer<std::uint16_t>(1, 256)) &
-                          table.read("sectors", disk.sectors, integer<std::uint8_t>(1, 63));
+    // Each field is read (and its problem reported) whether or not one before it was given.
+    const bool cylinders = table.read("cylinders", disk.cylinders, integer<std::uint16_t>(1, 1024));
+    const bool heads = table.read("heads", disk.heads, integer<std::uint16_t>(1, 256));
+    const bool sectors = table.read("sectors", disk.sectors, integer<std::uint8_t>(1, 63));
+    const bool geometry = cylinders && heads && sectors;
     const bool type_refused = table.has("type") && !typed;
     if (!known_floppy && numbered && !type_refused) {
         for (std::string_view part : {"cylinders", "heads", "sectors"}) {

@@ -7,7 +7,7 @@
 #include "host/explain/run_trace.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 #include "host/web/page_bridge.h"
 #include "host/web/screen_canvas.h"
 
