@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "export/cell_colours.h"
+#include "export/screen_pixels.h"
 
 namespace report {
 
@@ -30,19 +30,9 @@ public:
         const auto after = std::upper_bound(tops_.begin(), tops_.end(), pixel_row);
         const ReportScreen& screen = screens_[static_cast<std::size_t>(after - tops_.begin() - 1)];
         const int y_in_screen = pixel_row - *(after - 1);
-        const int row = y_in_screen / glyph_height, y = y_in_screen % glyph_height;
+        const int row = y_in_screen / glyph_height;
         if (row >= screen.rows) return;  // the blank row between two screens
-        for (int column = 0; column < screen.columns; ++column) {
-            const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
-            const std::uint8_t code = screen.character(row, column);
-            // The monochrome adapter underlines on the cell's bottom scan line.
-            const bool underline = colours.underline && y == glyph_height - 1;
-            for (int x = 0; x < glyph_width; ++x) {
-                const bool lit = underline || font_.pixel(code, y, x);
-                line[static_cast<std::size_t>(column * glyph_width + x)] =
-                    static_cast<std::uint8_t>(lit ? colours.foreground : colours.background);
-            }
-        }
+        draw_screen_row(screen, font_, y_in_screen, true, line);  // blinking shown in its visible phase
     }
 
 private:
@@ -113,10 +103,9 @@ std::string encode_palette_png(int width, int height, const PaletteRows& rows,
 
 std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font) {
     const ScreenSheet sheet(screens, font);
-    std::vector<std::array<std::uint8_t, 4>> palette;
-    for (const host::Rgb& colour : host::pc_palette) palette.push_back({colour.red, colour.green, colour.blue, 0xFF});
     return encode_palette_png(sheet.width(), sheet.height(),
-                              [&](int row, std::span<std::uint8_t> line) { sheet.draw_row(row, line); }, palette);
+                              [&](int row, std::span<std::uint8_t> line) { sheet.draw_row(row, line); },
+                              screen_palette_rgba());
 }
 
 }  // namespace report
