@@ -37,7 +37,7 @@ vantril_web_sources(web_host_sources
   text/*.cpp export/*.cpp host/text/*.cpp host/profile/*.cpp host/import/*.cpp host/explain/*.cpp
   host/cli/*.cpp host/headless/*.cpp host/terminal/terminal_clock.cpp host/web/*.cpp)
 list(FILTER web_host_sources EXCLUDE REGEX
-  "/(cli/main|export/png_report|export/psf_font_gzip|export/gzip_file|headless/drive_probe_process)\\.cpp$")
+  "/(cli/main|export/(png|html|picture)_report|export/vga_font_file|headless/drive_probe_process)\\.cpp$")
 
 add_library(vantril_web_program STATIC ${web_program_sources})
 add_library(vantril_web_host STATIC ${web_host_sources})
@@ -56,16 +56,17 @@ set(VANTRIL_WEB_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=createVantril -sENVIRONMENT=web,node
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_REMOVE=['toml::*','host::load_profile*','host::import::*']"
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','HEAPU8']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-  -sWASM_BIGINT=0 --closure=0)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+   -sWASM_BIGINT=0 --closure=0)
 
 # wasm-ld, like lld, finds symbols in archives in any order: no link group is needed.
 add_executable(vantril_web src/host/web/main.cpp)
 target_link_libraries(vantril_web PRIVATE vantril_web_host vantril_web_program)
-target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS})
+# What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
+target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS}
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_explain','_vantril_repaint']")
 set_target_properties(vantril_web PROPERTIES OUTPUT_NAME vantril SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)
 

@@ -70,6 +70,7 @@ def write_gallery(site, machines):
 <html lang="en">
 <head>
 <meta charset="utf-8">
+<link rel="icon" href="data:,">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>VANTRIL: the machines</title>
 <link rel="stylesheet" href="style.css">
@@ -97,7 +98,8 @@ def write_licences(site, source, packages):
     body = "\n".join(f"<h2>{html.escape(title)}</h2>\n<pre>{html.escape(text)}</pre>" for title, text in sections)
     (site / "licences.html").write_text(f"""<!doctype html>
 <html lang="en">
-<head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<head><meta charset="utf-8">
+<link rel="icon" href="data:,"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>VANTRIL: licences</title><link rel="stylesheet" href="style.css"></head>
 <body><header><a class="home" href="index.html">VANTRIL</a><span>Licences</span></header>
 <div class="licences">

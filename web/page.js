@@ -58,6 +58,7 @@
       this.waiter = null;
       this.timer = 0;
       this.module = null;
+      this.suspended = false;  // the program waits in the page for a key, a tick or a drive's run
       this.exited = new Promise((resolve) => { this.resolveExit = resolve; });
       this.exitCode = null;
     }
@@ -81,8 +82,10 @@
             module.FS.writeFile(path, content);
           }
         }],
+        // Called when the program ends, and also when its first wait unwinds the module's
+        // stack back to the page (which is not an end: the run resumes from the wait).
         quit(code, thrown) {
-          instance.finish(code);
+          if (!instance.suspended) instance.finish(code);
           throw thrown;
         },
         vantrilPage: this.pageSide(),
@@ -94,6 +97,7 @@
     pageSide() {
       return {
         wait: (milliseconds) => new Promise((resolve) => {
+          this.suspended = true;
           if (this.stopped) return;  // never resumed: the run is over for the page
           this.waiter = resolve;
           const pending = this.keys.length > 0;
@@ -109,7 +113,12 @@
         },
         speaker: (on, divisor) => { if (!this.stopped) speaker(on, divisor); },
         ended: (code, output) => { if (this.hooks.ended) this.hooks.ended(code, output); },
-        measureDrive: (letter) => measureDrive(this.args, this.files, letter),
+        measureDrive: async (letter) => {
+          this.suspended = true;
+          const answer = await measureDrive(this.args, this.files, letter);
+          this.suspended = false;
+          return answer;
+        },
       };
     }
 
@@ -117,7 +126,10 @@
       clearTimeout(this.timer);
       const resume = this.waiter;
       this.waiter = null;
-      if (resume && !this.stopped) resume();
+      if (resume && !this.stopped) {
+        this.suspended = false;
+        resume();
+      }
     }
 
     type(keystroke) {
@@ -140,7 +152,20 @@
 
     get running() { return !this.stopped && this.exitCode === null; }
 
-    call(name, returns, types, values) { return this.module.ccall(name, returns, types, values); }
+    // Calls one of the module's own functions. Not through ccall: while the program waits,
+    // ccall takes every call for one that waits too and answers with a promise.
+    call(name, ...values) { return this.module[`_${name}`](...values); }
+
+    callWithText(name, text) {
+      const size = this.module.lengthBytesUTF8(text) + 1;
+      const copy = this.module._malloc(size);
+      this.module.stringToUTF8(text, copy, size);
+      try {
+        return this.call(name, copy);
+      } finally {
+        this.module._free(copy);
+      }
+    }
 
     readFile(path) {
       try { return this.module.FS.readFile(path); } catch { return null; }
@@ -246,7 +271,7 @@
     if (!view.blinks || view.blinkFrozen || !view.run || !view.run.running) return;
     view.blinkTimer = setTimeout(() => {
       view.blinkVisible = !view.blinkVisible;
-      if (view.run && view.run.running) view.run.call('vantril_repaint', null, ['number'], [view.blinkVisible ? 1 : 0]);
+      if (view.run && view.run.running) view.run.call('vantril_repaint', view.blinkVisible ? 1 : 0);
     }, blinkHalfPeriod);
   }
 
@@ -329,7 +354,7 @@
       if (name === 'Enter' && run.exitCode !== null && !run.stopped) open(view.choice);
       return;
     }
-    const keystroke = run.call('vantril_keystroke', 'number', ['string'], [name]);
+    const keystroke = run.callWithText('vantril_keystroke', name);
     if (keystroke < 0) return;
     view.keyTimes.push(timeStamp);
     run.type(keystroke);
@@ -418,7 +443,7 @@
   function explanation(row) {
     const run = view.run;
     if (!run || !run.running) return '';
-    const pointer = run.call('vantril_explain', 'number', ['number'], [row]);
+    const pointer = run.call('vantril_explain', row);
     if (!pointer) return '';
     const text = run.module.UTF8ToString(pointer);
     run.module._free(pointer);
@@ -574,7 +599,7 @@
       view.blinkFrozen = true;
       clearTimeout(view.blinkTimer);
       view.blinkVisible = visible;
-      if (view.run && view.run.running) view.run.call('vantril_repaint', null, ['number'], [visible ? 1 : 0]);
+      if (view.run && view.run.running) view.run.call('vantril_repaint', visible ? 1 : 0);
     },
     open(choice) {
       showInAddress(choice);

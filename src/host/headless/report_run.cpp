@@ -17,6 +17,7 @@
 #include "host/headless/drive_probe.h"
 #include "host/headless/headless_runner.h"
 #include "host/headless/key_wait.h"
+#include "host/headless/report_screen_copy.h"
 #include "host/text/us_keyboard.h"
 
 namespace host {
@@ -42,22 +43,6 @@ constexpr WindowKey window_keys[] = {
 
 // No window has more pages than this; a window whose paging never comes round again stops here.
 constexpr int page_limit = 64;
-
-ReportScreen copy_screen(const pc::ScreenView& view, ScreenKind kind, int page) {
-    ReportScreen screen;
-    screen.kind = kind;
-    screen.page = page;
-    screen.columns = view.columns;
-    screen.monochrome = view.mode == 7;
-    const std::size_t row_bytes = static_cast<std::size_t>(std::max(view.columns, 0)) * 2;
-    screen.rows = view.text_mode && row_bytes > 0
-                      ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(view.rows),
-                                                               view.cells.size() / row_bytes))
-                      : 0;
-    screen.cells.assign(view.cells.begin(),
-                        view.cells.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(screen.rows)));
-    return screen;
-}
 
 std::string clock_text(const pc::DateTime& time) {
     char text[32];
@@ -140,13 +125,13 @@ void ReportHost::on_wait(pc::Machine& machine) {
     switch (stage_) {
         case Stage::first_screen:
             record_ready_ = true;
-            screens_.push_back(copy_screen(machine.screen(), ScreenKind::main, 1));
+            screens_.push_back(report_screen_of(machine.screen(), ScreenKind::main, 1));
             if (drive_probe_) answer_drive_probe(screens_.back());
             next_window(machine);
             return;
         case Stage::window_opened: {
             const WindowKey& window = windows_[next_window_ - 1];
-            now = copy_screen(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
+            now = report_screen_of(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
             if (now.cells == before_window_) {
                 // The hot key opened nothing (the window has nothing to show), or paging on
                 // from a single page closed the window: no key is needed to close it.
@@ -168,7 +153,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
             next_window(machine);
             return;
         case Stage::environment:
-            screens_.push_back(copy_screen(machine.screen(), ScreenKind::environment, ++environment_page_));
+            screens_.push_back(report_screen_of(machine.screen(), ScreenKind::environment, ++environment_page_));
             type(machine, key_enter);
             return;
     }
@@ -176,7 +161,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
 
 void ReportHost::next_window(pc::Machine& machine) {
     if (next_window_ < windows_.size()) {
-        before_window_ = copy_screen(machine.screen(), ScreenKind::main, 1).cells;
+        before_window_ = report_screen_of(machine.screen(), ScreenKind::main, 1).cells;
         window_pages_.clear();
         stage_ = Stage::window_opened;
         type(machine, windows_[next_window_++].hot_key);

@@ -19,6 +19,7 @@
 #include "host/import/import_command.h"
 #include "host/web/browser_drive.h"
 #include "host/web/page_files.h"
+#include "host/web/page_font.h"
 #include "host/web/web_run.h"
 
 namespace {
@@ -45,10 +46,6 @@ int main(int argc, char** argv) {
     if (const auto* error = std::get_if<host::UsageError>(&parsed)) return refuse_usage(error->reason);
     host::HostOptions& options = std::get<host::HostOptions>(parsed);
     if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
-    if (options.report_format && (*options.report_format != report::ReportFormat::text &&
-                                  *options.report_format != report::ReportFormat::json)) {
-        return refuse_usage("--report: a page writes text and json reports; its picture is the canvas's own");
-    }
 
     auto chosen = host::choose_machine(options.machine, {host::web::machines_folder});
     if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(error->reason);
@@ -67,7 +64,7 @@ int main(int argc, char** argv) {
     }
     if (options.report_format) host::run_report(options, config, program_main, program_record);
 
-    auto font = report::load_vga_font(host::web::font_file);
+    auto font = host::web::load_page_font();
     if (const auto* reason = std::get_if<std::string>(&font)) {
         host::print_host_message("cannot draw the screen: " + *reason);
         return host::exit_no_input;

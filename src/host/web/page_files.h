@@ -18,6 +18,7 @@ inline constexpr const char* font_file = "/firmware/vgabios.bin";
 inline constexpr std::string_view drive_probe_argument = "--page-drive-probe=";
 inline constexpr const char* drive_probe_answer_file = "/drive-probe-answer";
 
-void answer_drive_probe(const std::string& answer);
+// Writes the probe run's answer where the page reads it; false when it could not.
+bool answer_drive_probe(const std::string& answer);
 
 }  // namespace host::web

@@ -1,6 +1,6 @@
 #include "host/web/screen_canvas.h"
 
-#include <span>
+#include <algorithm>
 
 #include "export/cell_colours.h"
 #include "export/screen_pixels.h"
@@ -10,14 +10,14 @@ namespace host::web {
 
 CanvasImage draw_screen(const pc::ScreenView& screen, const report::VgaFont& font, bool blink_visible) {
     const report::ReportScreen shown = report_screen_of(screen);
-    const auto palette = report::screen_palette();
+    const auto palette = report::screen_palette_rgba();
     CanvasImage image;
     image.width = shown.columns * report::glyph_width;
     image.height = shown.rows * report::glyph_height;
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(image.width));
     for (int y = 0; y < image.height; ++y) {
-        report::draw_screen_row(shown, font, y, line, blink_visible);
+        report::draw_screen_row(shown, font, y, blink_visible, line);
         std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
         for (const std::uint8_t index : line) {
             const auto& colour = palette[index];
