@@ -3,6 +3,7 @@
 # packages are installed.
 #   setup.sh          everything to build and test
 #   setup.sh run      only what building and running the program needs
+#   setup.sh web      what building and serving the web site needs
 set -euo pipefail
 run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-dev
               # the report writers (PNG and JSON) and the service trace
@@ -11,6 +12,8 @@ run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-de
               vgabios seabios
               # the DOS capture program
               nasm)
+# The web build: Debian's emscripten (with its node), python3 for the site's maker and server.
+web_packages=(emscripten python3)
 test_packages=(libgtest-dev libgmock-dev googletest tmux)
 # Terminal types beyond the base set (xterm-16color) for the colour tests.
 test_packages+=(ncurses-term)
@@ -35,8 +38,9 @@ test_packages+=(clang-14 libclang-rt-14-dev)
 command -v npm >/dev/null || test_packages+=(npm)
 case "${1:-test}" in
   run)  packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "setup.sh: expected run or test, got '$1'" >&2; exit 64 ;;
+  web)  packages=("${run_packages[@]}" "${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "setup.sh: expected run, web or test, got '$1'" >&2; exit 64 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs every test in both, then the fuzz targets briefly.
+# UndefinedBehaviorSanitizer) and runs every test in both, then the fuzz targets briefly, then
+# builds the web site and runs the browser tests on it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -19,4 +20,13 @@ echo "== packager build (plain Release, system compiler, no -Werror)"
 # The fuzz targets replay every kept input, then fuzz for 20 seconds each.
 echo "== fuzz targets"
 "$top/scripts/fuzz.sh" 20 || status=1
+
+# The web site, and the browser tests that check its pages against the native program.
+echo "== web build"
+if "$top/scripts/build.sh" web; then
+  echo "== browser tests"
+  "$top/scripts/web-tests.sh" || status=1
+else
+  status=1
+fi
 exit $status

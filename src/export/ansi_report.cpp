@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "export/cell_colours.h"
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/terminal/terminal_colours.h"
+#include "text/pc_palette.h"
 
 namespace report {
 

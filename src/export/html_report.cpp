@@ -6,7 +6,7 @@
 
 #include "export/cell_colours.h"
 #include "export/png_report.h"
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "host/text/cp437.h"
 #include "probes/drives.h"
 #include "probes/processor.h"
 #include "probes/xms.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {
@@ -193,7 +193,8 @@ std::string drive_error_shown(const ReportScreen& main_screen) {
 
 std::string json_report(const SystemInfo& record, const std::vector<ReportScreen>& screens,
                         const JsonRunFacts& facts) {
-    const auto main = std::ranges::find(screens, ScreenKind::main, &ReportScreen::kind);
+    const auto main =
+        std::find_if(screens.begin(), screens.end(), [](const ReportScreen& s) { return s.kind == ScreenKind::main; });
     const ReportScreen* main_screen = main == screens.end() ? nullptr : &*main;
     const auto shown = [&](std::string_view label, int column) {
         return main_screen ? labelled_value(*main_screen, label, column) : std::nullopt;

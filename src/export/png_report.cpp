@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "export/cell_colours.h"
+#include "export/screen_pixels.h"
 
 namespace report {
 
@@ -26,23 +26,13 @@ public:
     int height() const { return height_; }
 
     void draw_row(int pixel_row, std::span<std::uint8_t> line) const {
-        std::ranges::fill(line, std::uint8_t{0});
-        const auto after = std::ranges::upper_bound(tops_, pixel_row);
+        std::fill(line.begin(), line.end(), std::uint8_t{0});
+        const auto after = std::upper_bound(tops_.begin(), tops_.end(), pixel_row);
         const ReportScreen& screen = screens_[static_cast<std::size_t>(after - tops_.begin() - 1)];
         const int y_in_screen = pixel_row - *(after - 1);
-        const int row = y_in_screen / glyph_height, y = y_in_screen % glyph_height;
+        const int row = y_in_screen / glyph_height;
         if (row >= screen.rows) return;  // the blank row between two screens
-        for (int column = 0; column < screen.columns; ++column) {
-            const CellPaletteColours colours = cell_palette_colours(screen.attribute(row, column), screen.monochrome);
-            const std::uint8_t code = screen.character(row, column);
-            // The monochrome adapter underlines on the cell's bottom scan line.
-            const bool underline = colours.underline && y == glyph_height - 1;
-            for (int x = 0; x < glyph_width; ++x) {
-                const bool lit = underline || font_.pixel(code, y, x);
-                line[static_cast<std::size_t>(column * glyph_width + x)] =
-                    static_cast<std::uint8_t>(lit ? colours.foreground : colours.background);
-            }
-        }
+        draw_screen_row(screen, font_, y_in_screen, true, line);  // blinking shown in its visible phase
     }
 
 private:
@@ -83,7 +73,7 @@ bool write_png(png_structp png, png_infop info, int width, int height, const Pal
         alpha.push_back(entry[3]);
     }
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    if (std::ranges::any_of(alpha, [](png_byte value) { return value != 0xFF; })) {
+    if (std::any_of(alpha.begin(), alpha.end(), [](png_byte value) { return value != 0xFF; })) {
         png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
     }
     png_write_info(png, info);
@@ -113,10 +103,9 @@ std::string encode_palette_png(int width, int height, const PaletteRows& rows,
 
 std::string png_report(const std::vector<ReportScreen>& screens, const VgaFont& font) {
     const ScreenSheet sheet(screens, font);
-    std::vector<std::array<std::uint8_t, 4>> palette;
-    for (const host::Rgb& colour : host::pc_palette) palette.push_back({colour.red, colour.green, colour.blue, 0xFF});
     return encode_palette_png(sheet.width(), sheet.height(),
-                              [&](int row, std::span<std::uint8_t> line) { sheet.draw_row(row, line); }, palette);
+                              [&](int row, std::span<std::uint8_t> line) { sheet.draw_row(row, line); },
+                              screen_palette_rgba());
 }
 
 }  // namespace report

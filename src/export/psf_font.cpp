@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace report {
 namespace {
@@ -146,7 +146,8 @@ VgaFont in_cp437_order(const PsfGlyphs& glyphs) {
         } else if (const auto glyph = glyph_of(host::cp437_unicode[code])) {
             copy_glyph(code, *glyph);
         } else if (const auto block = drawn_block(static_cast<std::uint8_t>(code))) {
-            std::ranges::copy(*block, font.rows.begin() + static_cast<std::ptrdiff_t>(code * glyph_bytes));
+            std::copy(block->begin(), block->end(),
+                      font.rows.begin() + static_cast<std::ptrdiff_t>(code * glyph_bytes));
         } else if (const auto stand_in = glyph_of(U'\uFFFD') ? glyph_of(U'\uFFFD') : glyph_of(U'?');
                    stand_in && host::cp437_unicode[code] != U'\u00A0') {
             copy_glyph(code, *stand_in);  // a missing non-breaking space stays blank, as on the VGA

@@ -1,6 +1,6 @@
 #include "export/text_report.h"
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace report {
 

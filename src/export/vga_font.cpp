@@ -1,15 +1,9 @@
 #include "export/vga_font.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <memory>
+#include <utility>
 
 #include "export/psf_font.h"
-#include "platform/regular_file.h"
 
 namespace report {
 namespace {
@@ -20,33 +14,7 @@ constexpr std::array<std::uint8_t, glyph_height> vga_capital_a = {
 
 constexpr std::size_t font_size = 256 * glyph_height;
 
-// Larger than any VGA BIOS image or 8x16 console font: a wrong file of gigabytes is refused
-// unread.
-constexpr std::size_t largest_font_file = 1 << 20;
-
-// The file's bytes, unpacked when it is gzipped (zlib reads a plain file as it is).
-std::variant<std::vector<std::uint8_t>, std::string> read_font_file(const std::string& path) {
-    // A named pipe or a device is refused unopened, as every input is: opening one for reading
-    // could wait for a writer forever.
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
-        return pc::regular_file_problem(path);
-    }
-    const std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
-    if (!file) return std::string(std::strerror(errno ? errno : ENOENT));
-    std::vector<std::uint8_t> bytes(largest_font_file + 1);
-    const int read = gzread(file.get(), bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (read < 0) {
-        int code = 0;
-        const char* reason = gzerror(file.get(), &code);
-        return std::string(code == Z_ERRNO ? std::strerror(errno) : reason);
-    }
-    if (static_cast<std::size_t>(read) > largest_font_file) return std::string("larger than any font file");
-    bytes.resize(static_cast<std::size_t>(read));
-    return bytes;
-}
-
-std::variant<VgaFont, std::string> bios_image_font(const std::vector<std::uint8_t>& image) {
+std::variant<VgaFont, std::string> bios_image_font(std::span<const std::uint8_t> image) {
     constexpr std::size_t a_offset = 'A' * glyph_height;
     auto found = image.begin();
     while ((found = std::search(found, image.end(), vga_capital_a.begin(), vga_capital_a.end())) != image.end()) {
@@ -63,7 +31,7 @@ std::variant<VgaFont, std::string> bios_image_font(const std::vector<std::uint8_
 
 // A raw font draws every printable ASCII character; 4096 bytes of anything else (a blank
 // ROM, say) are no font.
-bool every_printable_glyph_drawn(const std::vector<std::uint8_t>& bytes) {
+bool every_printable_glyph_drawn(std::span<const std::uint8_t> bytes) {
     for (std::size_t code = '!'; code <= '~'; ++code) {
         const auto glyph = bytes.begin() + static_cast<std::ptrdiff_t>(code * glyph_height);
         if (std::all_of(glyph, glyph + glyph_height, [](std::uint8_t row) { return row == 0; })) return false;
@@ -71,56 +39,16 @@ bool every_printable_glyph_drawn(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// The font in the file, or why it holds none (without the file's name).
-std::variant<VgaFont, std::string> font_in_file(const std::string& path) {
-    auto read = read_font_file(path);
-    if (const auto* reason = std::get_if<std::string>(&read)) return "cannot be read: " + *reason;
-    const std::vector<std::uint8_t>& bytes = std::get<std::vector<std::uint8_t>>(read);
+}  // namespace
+
+std::variant<VgaFont, std::string> vga_font_in_bytes(std::span<const std::uint8_t> bytes) {
     if (auto psf = psf_font(bytes)) return std::move(*psf);
     if (bytes.size() == font_size && every_printable_glyph_drawn(bytes)) {
         VgaFont font;
-        std::ranges::copy(bytes, font.rows.begin());
+        std::copy(bytes.begin(), bytes.end(), font.rows.begin());
         return font;
     }
     return bios_image_font(bytes);
-}
-
-}  // namespace
-
-std::vector<std::string> default_font_files() {
-    std::vector<std::string> files = {
-        default_vga_bios_image,
-        "/usr/share/seabios/vgabios-stdvga.bin",  // Debian's seabios: the same glyphs
-        "/usr/share/qemu/vgabios-stdvga.bin",     // the qemu packages of Fedora, Arch, openSUSE
-    };
-    // kbd's default font is the VGA's with more glyphs; console-setup's Uni2-VGA16 has the
-    // VGA's look but lacks some of code page 437's symbols.
-    for (const char* folder : {"/usr/share/consolefonts/", "/usr/share/kbd/consolefonts/", "/usr/lib/kbd/consolefonts/"}) {
-        for (const char* name : {"default8x16.psfu.gz", "default8x16.psf.gz", "Uni2-VGA16.psf.gz"}) {
-            files.push_back(std::string(folder) + name);
-        }
-    }
-    return files;
-}
-
-std::variant<VgaFont, std::string> load_vga_font(const std::string& path) {
-    auto font = font_in_file(path);
-    if (const auto* reason = std::get_if<std::string>(&font)) return path + ": " + *reason;
-    return font;
-}
-
-std::variant<VgaFont, std::string> find_vga_font(const std::vector<std::string>& files) {
-    std::string tried;
-    for (const std::string& file : files) {
-        auto font = font_in_file(file);
-        if (std::holds_alternative<VgaFont>(font)) return font;
-        // A missing file is the usual case and needs no reason; any other failure does.
-        std::error_code error;
-        const bool there = std::filesystem::exists(file, error);
-        tried += (tried.empty() ? "" : ", ") + file + (there ? " (" + std::get<std::string>(font) + ")" : "");
-    }
-    return "no 8x16 VGA font found (tried " + tried +
-           "; accepted: --font FILE, or Debian's vgabios or console-setup-linux package)";
 }
 
 }  // namespace report

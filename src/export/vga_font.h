@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +25,11 @@ struct VgaFont {
                 (7 - column)) & 1;
     }
 };
+
+// The 8x16 font in a file's (unpacked) bytes: a PSF1 or PSF2 console font, a raw font of 4096
+// bytes, or a VGA BIOS image, as load_vga_font takes them. An error text (without a file's name)
+// otherwise. Needs no zlib, for hosts that read a raw font or an image themselves.
+std::variant<VgaFont, std::string> vga_font_in_bytes(std::span<const std::uint8_t> bytes);
 
 // Debian's VGA BIOS image: the first place the font is looked for.
 inline constexpr const char* default_vga_bios_image = "/usr/share/vgabios/vgabios.bin";

@@ -12,7 +12,7 @@
 
 #include "export/cell_colours.h"
 #include "export/vga_font.h"
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 CommandResult run_command(const std::string& command) {
     const std::string wrapped = "bash -o pipefail -c '" + [&] {

@@ -1,11 +1,15 @@
 // The report writers on small made-up screens: the rules each format promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <regex>
+#include <vector>
 
 #include "export/ansi_report.h"
 #include "export/png_report.h"
+#include "export/screen_pixels.h"
 #include "export/text_report.h"
 #include "report_support.h"
 
@@ -107,3 +111,44 @@ TEST(VgaFont, ARomWithoutTheFontIsAnError) {
 }
 
 }  // namespace
+
+// One pixel row of a screen whose 'X' glyph is lit in every pixel: a cell with the attribute
+// of each case, then a plain cell, then the end of a line wider than the screen.
+TEST(ScreenPixels, BlinkingCellsShowEitherPhaseAndOtherCellsStayTheSame) {
+    report::VgaFont font;
+    std::fill_n(font.rows.begin() + 'X' * report::glyph_height, report::glyph_height, std::uint8_t{0xFF});
+    struct Case {
+        std::uint8_t attribute;
+        bool monochrome;
+        int pixel_row;
+        bool blink_visible;
+        std::uint8_t first_cell;  // the palette number of all 8 pixels of the first cell
+    } const cases[] = {
+        {0x8E, false, 0, true, 14},   // blinking yellow on black: visible phase
+        {0x8E, false, 0, false, 0},   // hidden phase: the background
+        {0x9E, false, 7, false, 1},   // hidden on blue
+        {0x0E, false, 0, false, 14},  // not blinking: the same in both phases
+        {0x81, true, 15, true, 7},    // the monochrome underline, blinking: visible phase
+        {0x81, true, 15, false, 0},   // hidden phase hides the underline too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "attribute " << int{c.attribute} << " blink_visible " << c.blink_visible);
+        ReportScreen screen = screen_with(1, "XX");
+        screen.columns = 2;
+        screen.cells.resize(4);
+        screen.cells[1] = c.attribute;
+        screen.monochrome = c.monochrome;
+        std::vector<std::uint8_t> line(3 * report::glyph_width, 0x55);
+        report::draw_screen_row(screen, font, c.pixel_row, c.blink_visible, line);
+        EXPECT_EQ(std::vector<std::uint8_t>(line.begin(), line.begin() + 8), std::vector<std::uint8_t>(8, c.first_cell));
+        EXPECT_EQ(std::vector<std::uint8_t>(line.begin() + 8, line.begin() + 16), std::vector<std::uint8_t>(8, 7));
+        EXPECT_EQ(std::vector<std::uint8_t>(line.begin() + 16, line.end()), std::vector<std::uint8_t>(8, 0x55));
+    }
+}
+
+TEST(ScreenPixels, PaletteIsThePcsSixteenColoursOpaque) {
+    const auto palette = report::screen_palette_rgba();
+    ASSERT_EQ(palette.size(), 16u);
+    EXPECT_EQ(palette[6], (std::array<std::uint8_t, 4>{0xAA, 0x55, 0x00, 0xFF}));  // brown
+    EXPECT_EQ(palette[15], (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
+}

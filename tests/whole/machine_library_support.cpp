@@ -85,12 +85,12 @@ std::filesystem::path shipped_profile_path(const std::string& name)
 
 toml::table read_shipped_profile(const std::string& name)
 {
-    try {
-        return toml::parse_file(shipped_profile_path(name).string());
-    } catch (const toml::parse_error& error) {
-        ADD_FAILURE() << name << ": " << error.description();
+    toml::parse_result parsed = toml::parse_file(shipped_profile_path(name).string());
+    if (!parsed) {
+        ADD_FAILURE() << name << ": " << parsed.error().description();
         return {};
     }
+    return std::move(parsed).table();
 }
 
 std::vector<std::string> rom_image_paths(const toml::table& profile)

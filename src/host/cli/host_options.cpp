@@ -138,12 +138,14 @@ std::optional<std::string> apply_report_screens(HostOptions& options, std::strin
             options.report_screens.assign(kinds.begin(), kinds.end());
             continue;
         }
-        const auto kind = std::ranges::find(kinds, name, report::screen_kind_name);
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&](report::ScreenKind k) { return report::screen_kind_name(k) == name; });
         if (kind == kinds.end()) {
             return "--report-screens: " + quoted(name) + " is not a screen (accepted: " +
                    std::string(report_screens_accepted) + ")";
         }
-        if (std::ranges::find(options.report_screens, *kind) == options.report_screens.end()) {
+        if (std::find(options.report_screens.begin(), options.report_screens.end(), *kind) ==
+            options.report_screens.end()) {
             options.report_screens.push_back(*kind);
         }
     }
@@ -261,7 +263,8 @@ constexpr std::array option_specs{
 constexpr bool rules_name_known_options() {
     for (const OptionSpec& spec : option_specs) {
         for (const std::string_view other : {spec.rule.needs.substr(0, spec.rule.needs.find('=')), spec.rule.conflicts}) {
-            if (!other.empty() && std::ranges::find(option_specs, other, &OptionSpec::name) == option_specs.end()) {
+            const auto named = [&](const OptionSpec& s) { return s.name() == other; };
+            if (!other.empty() && std::none_of(option_specs.begin(), option_specs.end(), named)) {
                 return false;
             }
         }
@@ -332,21 +335,22 @@ std::optional<UsageError> unmet_need(const GivenOption& option, std::span<const 
         }
         return false;
     };
-    const bool met = std::ranges::any_of(given, [&](const GivenOption& other) {
+    const bool met = std::any_of(given.begin(), given.end(), [&](const GivenOption& other) {
         return other.spec->name() == name && (value.empty() || one_of(other.value));
     });
     if (met) return std::nullopt;
     std::string values(value);
     for (std::size_t bar; (bar = values.find('|')) != std::string::npos;) values.replace(bar, 1, " or ");
     const std::string other = value.empty() ? joined("--", name) : joined("--", name) + " " + values;
-    const OptionSpec& needed = *std::ranges::find(option_specs, name, &OptionSpec::name);
+    const OptionSpec& needed =
+        *std::find_if(option_specs.begin(), option_specs.end(), [&](const OptionSpec& s) { return s.name() == name; });
     return UsageError{joined("--", option.spec->name()) + " only goes with " + other + " (accepted: " +
                       written(needed, values) + " " + written(*option.spec) + ")"};
 }
 
 std::optional<UsageError> conflict(const GivenOption& option, std::span<const GivenOption> given) {
     const std::string_view conflicts = option.spec->rule.conflicts;
-    if (conflicts.empty() || std::ranges::none_of(given, [&](const GivenOption& other) {
+    if (conflicts.empty() || std::none_of(given.begin(), given.end(), [&](const GivenOption& other) {
             return other.spec->name() == conflicts;
         })) {
         return std::nullopt;
@@ -420,7 +424,7 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
                                              arguments.end());
             break;
         }
-        const auto short_spec = std::ranges::find_if(option_specs, [&](const OptionSpec& spec) {
+        const auto short_spec = std::find_if(option_specs.begin(), option_specs.end(), [&](const OptionSpec& spec) {
             return !spec.told.short_name.empty() && argument == joined("-", spec.told.short_name);
         });
         if (short_spec != option_specs.end()) {
@@ -433,9 +437,11 @@ std::variant<HostOptions, UsageError> parse_host_options(std::span<const std::st
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-        const auto spec = std::ranges::find_if(option_specs, [&](const OptionSpec& s) { return s.name() == name; });
+        const auto spec = std::find_if(option_specs.begin(), option_specs.end(),
+                                       [&](const OptionSpec& s) { return s.name() == name; });
         if (spec == option_specs.end()) return unknown_option(argument.substr(0, equals));
-        if (!spec->repeatable && std::ranges::any_of(given, [&](const GivenOption& g) { return g.spec == &*spec; })) {
+        if (!spec->repeatable &&
+            std::any_of(given.begin(), given.end(), [&](const GivenOption& g) { return g.spec == &*spec; })) {
             return UsageError{joined("--", name) + " given twice (accepted: once)"};
         }
 

@@ -26,9 +26,9 @@ std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::files
                 here.push_back(entry.path());
             }
         }
-        std::ranges::sort(here);
+        std::sort(here.begin(), here.end());
         for (const std::filesystem::path& path : here) {
-            const bool hidden = std::ranges::any_of(profiles, [&](const std::filesystem::path& p) {
+            const bool hidden = std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
                 return p.stem() == path.stem();
             });
             if (!hidden) profiles.push_back(path);
@@ -38,13 +38,13 @@ std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::files
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
 bool among(const std::vector<std::filesystem::path>& profiles, const std::filesystem::path& file) {
-    return std::ranges::any_of(profiles, [&](const std::filesystem::path& p) {
+    return std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
         return same_name(p.stem().string(), file.stem().string());
     });
 }
@@ -142,9 +142,10 @@ std::optional<std::filesystem::path> users_machine(std::string_view name,
 }
 
 bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories) {
-    return same_name(name, builtin_machine_name) ||
-           std::ranges::any_of(shipped_profiles(directories),
-                               [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
+    if (same_name(name, builtin_machine_name)) return true;
+    const auto shipped = shipped_profiles(directories);
+    return std::any_of(shipped.begin(), shipped.end(),
+                       [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
 }
 
 std::string format_machine_listing(const std::vector<MachineListing>& machines) {
@@ -176,8 +177,9 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     // case; the run knows it by the name the listing shows.
     const std::string_view name = machine_name_of(*machine);
     const auto profiles = catalog_profiles(directories, users);
-    const auto found = std::ranges::find_if(
-        profiles, [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
+    const auto found = std::find_if(profiles.begin(), profiles.end(), [&](const std::filesystem::path& file) {
+        return same_name(file.stem().string(), name);
+    });
     if (found != profiles.end()) {
         auto chosen = from_loaded(load_profile(*found));
         if (auto* config = std::get_if<pc::MachineConfig>(&chosen)) config->name = found->stem().string();

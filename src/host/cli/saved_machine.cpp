@@ -21,7 +21,7 @@ constexpr std::size_t longest_name = 64;
 // hidden file or an option, never a path.
 bool plain_machine_name(std::string_view name) {
     const auto allowed = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'; };
-    return !name.empty() && name.size() <= longest_name && std::ranges::all_of(name, allowed) && name.front() != '.' &&
+    return !name.empty() && name.size() <= longest_name && std::all_of(name.begin(), name.end(), allowed) && name.front() != '.' &&
            name.front() != '-';
 }
 

@@ -86,14 +86,17 @@ std::vector<std::string> name_words(std::string_view name) {
 
 bool word_is_telltale(std::string_view word) {
     const auto whole = [&](std::string_view candidate) {
-        return std::ranges::find(whole_word_telltales, candidate) != whole_word_telltales.end();
+        return std::find(whole_word_telltales.begin(), whole_word_telltales.end(), candidate) != whole_word_telltales.end();
     };
     if (whole(word) || (word.ends_with('S') && whole(word.substr(0, word.size() - 1)))) return true;
-    return std::ranges::any_of(contained_telltales,
-                               [&](std::string_view telltale) { return word.find(telltale) != std::string_view::npos; });
+    return std::any_of(contained_telltales.begin(), contained_telltales.end(),
+                       [&](std::string_view telltale) { return word.find(telltale) != std::string_view::npos; });
 }
 
-bool words_look_secret(std::string_view name) { return std::ranges::any_of(name_words(name), word_is_telltale); }
+bool words_look_secret(std::string_view name) {
+    const auto words = name_words(name);
+    return std::any_of(words.begin(), words.end(), word_is_telltale);
+}
 
 std::optional<std::string> base64_decoded(std::string_view text) {
     constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -118,7 +121,7 @@ std::optional<std::string> base64_decoded(std::string_view text) {
 bool is_basic_credential(std::string_view word) {
     const auto decoded = base64_decoded(word);
     return word.size() >= 8 && decoded && decoded->find(':') != std::string::npos &&
-           std::ranges::all_of(*decoded, [](char c) { return c >= 0x20 && c < 0x7F; });
+           std::all_of(decoded->begin(), decoded->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 // An HTTP credential after its scheme's name, a private key, or a password after its word as a
@@ -182,7 +185,7 @@ bool holds_prefixed_token(std::string_view value) {
 // apart for most tokens of 16 characters or more: a tenth of random hexadecimal or
 // upper-case tokens that happen to be tame pass unseen, which the name rule must catch.
 bool random_looking(std::string_view word) {
-    if (word.size() < min_random_word || std::ranges::none_of(word, is_digit) || std::ranges::none_of(word, is_letter)) {
+    if (word.size() < min_random_word || std::none_of(word.begin(), word.end(), is_digit) || std::none_of(word.begin(), word.end(), is_letter)) {
         return false;
     }
     std::array<int, 256> counts{};
@@ -199,7 +202,10 @@ bool random_looking(std::string_view word) {
     return entropy >= 3.0 && static_cast<double>(changes) >= 0.3 * static_cast<double>(word.size() - 1);
 }
 
-bool holds_random_token(std::string_view value) { return std::ranges::any_of(runs_of(value, is_alnum), random_looking); }
+bool holds_random_token(std::string_view value) {
+    const auto runs = runs_of(value, is_alnum);
+    return std::any_of(runs.begin(), runs.end(), random_looking);
+}
 
 bool shaped_like_credential(std::string_view value) {
     return holds_credential_words(value) || holds_json_web_token(value) || holds_secret_assignment(value) ||
@@ -239,7 +245,7 @@ void url_secrets(std::string_view word, std::size_t offset, std::vector<Range>& 
 bool is_host_name(std::string_view text) {
     const std::string_view name = text.substr(0, text.find_first_of(":/"));
     return !name.empty() && is_alnum(name.front()) &&
-           std::ranges::all_of(name, [](char c) { return is_alnum(c) || c == '.' || c == '-'; });
+           std::all_of(name.begin(), name.end(), [](char c) { return is_alnum(c) || c == '.' || c == '-'; });
 }
 
 // user:password@host without a scheme, as proxy variables are often written.

@@ -19,10 +19,10 @@ CallList listed(std::optional<std::size_t> call) { return call ? CallList{*call}
 
 CallList merged(CallList first, const CallList& second) {
     CallList out;
-    std::ranges::sort(first);
+    std::sort(first.begin(), first.end());
     CallList rest = second;
-    std::ranges::sort(rest);
-    std::ranges::set_union(first, rest, std::back_inserter(out));
+    std::sort(rest.begin(), rest.end());
+    std::set_union(first.begin(), first.end(), rest.begin(), rest.end(), std::back_inserter(out));
     return out;
 }
 
@@ -148,7 +148,7 @@ std::vector<CallList> rom_reads(const Calls& calls) {
         const ServiceRecord& r = calls[i];
         const bool option_rom = r.address.offset == 0 && r.bytes.size() >= 2 && r.bytes[0] == 0x55 && r.bytes[1] == 0xAA;
         const bool system_bios = r.address.segment == system_bios_segment;
-        if ((option_rom || system_bios) && std::ranges::find(segments, r.address.segment) == segments.end())
+        if ((option_rom || system_bios) && std::find(segments.begin(), segments.end(), r.address.segment) == segments.end())
             segments.push_back(r.address.segment);
     }
     std::vector<CallList> roms;

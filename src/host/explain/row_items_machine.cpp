@@ -171,7 +171,7 @@ RowItem dos_flag(const Calls& calls, bool verify) {
 RowItem mouse(const Calls& calls) {
     RowItem item{"MOUSE INSTALLED", {}, {}, {}, {}};
     add(item, mouse_calls(calls));
-    const auto reset = std::ranges::find_if(item.calls, [&](std::size_t i) { return is_int(calls[i], 0x33); });
+    const auto reset = std::find_if(item.calls.begin(), item.calls.end(), [&](std::size_t i) { return is_int(calls[i], 0x33); });
     const bool called = reset != item.calls.end();
     const bool present = called && calls[*reset].after.ax() != 0;
     item.figures = {present ? "YES" : "NO"};

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/explain/hex_text.h"
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 

@@ -1,9 +1,8 @@
 #include "host/headless/report_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -15,8 +14,10 @@
 #include "host/explain/json_value_calls.h"
 #include "host/explain/run_trace.h"
 #include "host/explain/trace_json.h"
+#include "host/headless/drive_probe.h"
 #include "host/headless/headless_runner.h"
 #include "host/headless/key_wait.h"
+#include "host/headless/report_screen_copy.h"
 #include "host/text/us_keyboard.h"
 
 namespace host {
@@ -43,22 +44,6 @@ constexpr WindowKey window_keys[] = {
 // No window has more pages than this; a window whose paging never comes round again stops here.
 constexpr int page_limit = 64;
 
-ReportScreen copy_screen(const pc::ScreenView& view, ScreenKind kind, int page) {
-    ReportScreen screen;
-    screen.kind = kind;
-    screen.page = page;
-    screen.columns = view.columns;
-    screen.monochrome = view.mode == 7;
-    const std::size_t row_bytes = static_cast<std::size_t>(std::max(view.columns, 0)) * 2;
-    screen.rows = view.text_mode && row_bytes > 0
-                      ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(view.rows),
-                                                               view.cells.size() / row_bytes))
-                      : 0;
-    screen.cells.assign(view.cells.begin(),
-                        view.cells.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(screen.rows)));
-    return screen;
-}
-
 std::string clock_text(const pc::DateTime& time) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
@@ -68,13 +53,13 @@ std::string clock_text(const pc::DateTime& time) {
 
 class ReportHost final : public pc::HostPort {
 public:
-    // With `drive_probe` (a pipe's write end), the run only measures its report drive: at the
-    // first wait it writes the drive's figures or error there and ends.
+    // With `drive_probe`, the run only measures its report drive: at the first wait it hands the
+    // drive's figures or error there and ends.
     ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record,
-               std::vector<report::DriveFacts> drives = {}, int drive_probe = -1)
+               std::vector<report::DriveFacts> drives = {}, DriveProbeAnswer drive_probe = {})
         : options_(options), config_(config), read_record_(read_record),
           clock_(config.fixed_time.value_or(host_local_time())), drives_(std::move(drives)),
-          drive_probe_(drive_probe) {
+          drive_probe_(std::move(drive_probe)) {
         for (const WindowKey& window : window_keys) {
             if (wanted(window.kind)) windows_.push_back(window);
         }
@@ -97,7 +82,7 @@ private:
     enum class Stage { first_screen, window_opened, window_closed, environment };
 
     bool wanted(ScreenKind kind) const {
-        return options_.report_screens.empty() || std::ranges::find(options_.report_screens, kind) !=
+        return options_.report_screens.empty() || std::find(options_.report_screens.begin(), options_.report_screens.end(), kind) !=
                                                       options_.report_screens.end();
     }
     void on_wait(pc::Machine& machine);
@@ -106,14 +91,14 @@ private:
         machine.push_key(static_cast<std::uint8_t>(keystroke), static_cast<std::uint8_t>(keystroke >> 8));
     }
     [[noreturn]] void finish(pc::Machine& machine, int code);
-    [[noreturn]] void write_drive_probe(const ReportScreen& main_screen);
+    [[noreturn]] void answer_drive_probe(const ReportScreen& main_screen);
 
     const HostOptions& options_;
     const pc::MachineConfig& config_;
     RecordReader read_record_;
     pc::DateTime clock_;
     std::vector<report::DriveFacts> drives_;
-    int drive_probe_;
+    DriveProbeAnswer drive_probe_;
     const ServiceLog* log_ = nullptr;
     std::vector<WindowKey> windows_;
     std::size_t next_window_ = 0;
@@ -140,13 +125,13 @@ void ReportHost::on_wait(pc::Machine& machine) {
     switch (stage_) {
         case Stage::first_screen:
             record_ready_ = true;
-            screens_.push_back(copy_screen(machine.screen(), ScreenKind::main, 1));
-            if (drive_probe_ >= 0) write_drive_probe(screens_.back());
+            screens_.push_back(report_screen_of(machine.screen(), ScreenKind::main, 1));
+            if (drive_probe_) answer_drive_probe(screens_.back());
             next_window(machine);
             return;
         case Stage::window_opened: {
             const WindowKey& window = windows_[next_window_ - 1];
-            now = copy_screen(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
+            now = report_screen_of(machine.screen(), window.kind, static_cast<int>(window_pages_.size()) + 1);
             if (now.cells == before_window_) {
                 // The hot key opened nothing (the window has nothing to show), or paging on
                 // from a single page closed the window: no key is needed to close it.
@@ -168,7 +153,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
             next_window(machine);
             return;
         case Stage::environment:
-            screens_.push_back(copy_screen(machine.screen(), ScreenKind::environment, ++environment_page_));
+            screens_.push_back(report_screen_of(machine.screen(), ScreenKind::environment, ++environment_page_));
             type(machine, key_enter);
             return;
     }
@@ -176,7 +161,7 @@ void ReportHost::on_wait(pc::Machine& machine) {
 
 void ReportHost::next_window(pc::Machine& machine) {
     if (next_window_ < windows_.size()) {
-        before_window_ = copy_screen(machine.screen(), ScreenKind::main, 1).cells;
+        before_window_ = report_screen_of(machine.screen(), ScreenKind::main, 1).cells;
         window_pages_.clear();
         stage_ = Stage::window_opened;
         type(machine, windows_[next_window_++].hot_key);
@@ -205,7 +190,8 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     for (const ReportScreen& screen : screens_) {
         if (wanted(screen.kind)) input.screens.push_back(screen);
     }
-    std::ranges::stable_sort(input.screens, {}, &ReportScreen::kind);
+    std::stable_sort(input.screens.begin(), input.screens.end(),
+                     [](const ReportScreen& a, const ReportScreen& b) { return a.kind < b.kind; });
     if (*options_.report_format == report::ReportFormat::json) input.screens = screens_;
     if (record_ready_) input.record = &read_record_();
     input.facts.machine = config_.name;
@@ -237,56 +223,12 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     std::_Exit(commit_open_outputs(status != 0 ? status : code));
 }
 
-void ReportHost::write_drive_probe(const ReportScreen& main_screen) {
+void ReportHost::answer_drive_probe(const ReportScreen& main_screen) {
     const DiskSpace& space = read_record_().disk_space;
     char figures[64];
     std::snprintf(figures, sizeof figures, "%u %u %u %u\n", unsigned{space.free_clusters},
                   unsigned{space.total_clusters}, unsigned{space.sectors_per_cluster}, unsigned{space.bytes_per_sector});
-    const std::string message = figures + report::drive_error_shown(main_screen);
-    const bool written = ::write(drive_probe_, message.data(), message.size()) == static_cast<ssize_t>(message.size());
-    std::_Exit(written ? 0 : 1);
-}
-
-// A run of the program with the drive's letter, in a child process: the program keeps its
-// findings in one record for the whole process, so each drive needs a fresh one.
-std::optional<report::DriveFacts> measure_drive(HostOptions options, const pc::MachineConfig& config,
-                                                ProgramEntry entry, RecordReader read_record, char letter) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return std::nullopt;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        options.program_arguments.push_back(std::string(1, letter) + ":");  // the last letter counts
-        ReportHost host(options, config, read_record, {}, pipe_ends[1]);
-        pc::Machine machine(config, host);
-        start_program(machine, options.program_arguments, entry);
-        std::_Exit(1);
-    }
-    ::close(pipe_ends[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t n; child > 0 && (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-        answer.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipe_ends[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    report::DriveFacts facts;
-    facts.letter = letter;
-    unsigned free_clusters = 0, total_clusters = 0, sectors_per_cluster = 0, bytes_per_sector = 0;
-    const std::size_t line_end = answer.find('\n');
-    if (line_end == std::string::npos ||
-        std::sscanf(answer.c_str(), "%u %u %u %u", &free_clusters, &total_clusters, &sectors_per_cluster,
-                    &bytes_per_sector) != 4) {
-        return std::nullopt;
-    }
-    facts.space = {static_cast<std::uint16_t>(free_clusters), static_cast<std::uint16_t>(total_clusters),
-                   static_cast<std::uint16_t>(sectors_per_cluster), static_cast<std::uint16_t>(bytes_per_sector)};
-    facts.error = answer.substr(line_end + 1);
-    return facts;
+    std::_Exit(drive_probe_(figures + report::drive_error_shown(main_screen)) ? 0 : 1);
 }
 
 std::vector<report::DriveFacts> measure_each_drive(const HostOptions& options, const pc::MachineConfig& config,
@@ -303,6 +245,38 @@ std::vector<report::DriveFacts> measure_each_drive(const HostOptions& options, c
 }
 
 }  // namespace
+
+void run_drive_probe(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
+                     RecordReader read_record, char letter, const DriveProbeAnswer& answer) {
+    HostOptions probe = options;
+    probe.program_arguments.push_back(std::string(1, letter) + ":");  // the last letter counts
+    ReportHost host(probe, config, read_record, {}, answer);
+    pc::Machine machine(config, host);
+    start_program(machine, probe.program_arguments, entry);
+    std::_Exit(1);
+}
+
+// The answer's first line is exactly four figures, as answer_drive_probe writes them; the rest
+// is the error text.
+std::optional<report::DriveFacts> parse_drive_probe_answer(char letter, const std::string& answer) {
+    const std::size_t line_end = answer.find('\n');
+    if (line_end == std::string::npos) return std::nullopt;
+    std::array<std::uint16_t, 4> figures{};
+    const char* at = answer.data();
+    const char* const end = answer.data() + line_end;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (i > 0 && (at == end || *at++ != ' ')) return std::nullopt;
+        const auto [next, error] = std::from_chars(at, end, figures[i]);
+        if (error != std::errc()) return std::nullopt;
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    report::DriveFacts facts;
+    facts.letter = letter;
+    facts.space = {figures[0], figures[1], figures[2], figures[3]};
+    facts.error = answer.substr(line_end + 1);
+    return facts;
+}
 
 void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
                 RecordReader read_record) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 #include "export/ansi_report.h"
 
 namespace host {

@@ -35,12 +35,12 @@ const std::array<SectionKeys, 11> known_keys{{
 }};
 
 const SectionKeys* keys_of(std::string_view section) {
-    const auto found = std::ranges::find(known_keys, section, &SectionKeys::section);
+    const auto found = std::find_if(known_keys.begin(), known_keys.end(), [&](const SectionKeys& k) { return k.section == section; });
     return found == known_keys.end() ? nullptr : &*found;
 }
 
 bool known_key(const SectionKeys& known, std::string_view key) {
-    return std::ranges::any_of(known.keys, [&](std::string_view candidate) {
+    return std::any_of(known.keys.begin(), known.keys.end(), [&](std::string_view candidate) {
         return candidate == key || (candidate.ends_with('_') && key.starts_with(candidate) && key.size() > candidate.size());
     });
 }
@@ -56,7 +56,7 @@ std::string listed(const std::vector<std::string_view>& names, std::string_view 
 
 bool is_hex_data(std::string_view line) {
     return !line.empty() && line.size() % 2 == 0 && line.size() <= 64 &&
-           std::ranges::all_of(line, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+           std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::uint8_t hex_pair(char high, char low) {
@@ -89,7 +89,7 @@ public:
         }
         const std::size_t equals = text.find('=');
         const std::string key(text.substr(0, equals));
-        if (key.empty() || !std::ranges::all_of(key, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; })) {
+        if (key.empty() || !std::all_of(key.begin(), key.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; })) {
             return add(number, section.name, "'" + std::string(text.substr(0, 40)) +
                                                  "' is no entry (accepted: key=value, or lines of hexadecimal bytes "
                                                  "after an entry that has them)");
@@ -189,12 +189,12 @@ private:
 }  // namespace
 
 const CaptureEntry* CaptureSection::find(std::string_view key) const {
-    const auto found = std::ranges::find(entries, key, &CaptureEntry::key);
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const CaptureEntry& e) { return e.key == key; });
     return found == entries.end() ? nullptr : &*found;
 }
 
 const CaptureSection* CaptureFile::find(std::string_view name) const {
-    const auto found = std::ranges::find(sections, name, &CaptureSection::name);
+    const auto found = std::find_if(sections.begin(), sections.end(), [&](const CaptureSection& s) { return s.name == name; });
     return found == sections.end() ? nullptr : &*found;
 }
 
@@ -221,7 +221,7 @@ std::variant<CaptureFile, ImportProblems> read_capture(std::string_view text) {
                                                 std::to_string(max_line_length) + ")"});
             break;
         }
-        const auto junk = std::ranges::find_if(line, [](char c) {
+        const auto junk = std::find_if(line.begin(), line.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
             return u < 0x20 || u > 0x7E;
         });

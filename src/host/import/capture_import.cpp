@@ -355,7 +355,7 @@ void write_ems(CaptureAnswers& answers, TomlText& out) {
     std::vector<unsigned> seen;
     for (std::size_t i = 0; i < *handles; ++i) {
         const unsigned number = word(page_table->bytes, i * 4);
-        if (number > 254 || std::ranges::find(seen, number) != seen.end()) {
+        if (number > 254 || std::find(seen.begin(), seen.end(), number) != seen.end()) {
             answers.problem(*page_table, "ems", "handle " + std::to_string(number) +
                                                     " is out of range or listed twice (accepted: handles 0 to 254, each once)");
             return;
@@ -466,9 +466,9 @@ void write_dos(CaptureAnswers& answers, TomlText& out) {
         return;
     }
     const std::string& letters = attached->value;
-    const bool letters_fit = std::ranges::all_of(letters, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                             std::ranges::is_sorted(letters) &&
-                             std::ranges::adjacent_find(letters) == letters.end();
+    const bool letters_fit = std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                             std::is_sorted(letters.begin(), letters.end()) &&
+                             std::adjacent_find(letters.begin(), letters.end()) == letters.end();
     if (!letters_fit || *count < 1 || *count > 26 || *current >= *count ||
         letters.find(static_cast<char>('A' + *current)) == std::string::npos ||
         (!letters.empty() && static_cast<std::uint32_t>(letters.back() - 'A') >= *count)) {

@@ -56,7 +56,8 @@ ImportProblem capture_problem(const CaptureFile& capture, const ProfileProblem& 
     if (!problem.field.empty()) told.text = "as the profile's field '" + problem.field + "', " + problem.problem;
     const std::vector<std::string_view> parts = field_parts(problem.field);
     if (parts.empty()) return told;
-    const auto table = std::ranges::find(section_of_table, parts.front(), &std::pair<std::string_view, std::string_view>::first);
+    const auto table = std::find_if(section_of_table.begin(), section_of_table.end(),
+                                    [&](const auto& entry) { return entry.first == parts.front(); });
     if (table == section_of_table.end()) return told;
     const CaptureSection* section = capture.find(table->second);
     if (!section) return told;

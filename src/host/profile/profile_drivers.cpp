@@ -83,7 +83,7 @@ void read_ems(TableReader& table, ProblemLog& log, pc::EmsConfig& ems) {
         pc::EmsHandle entry;
         if (!handle.read("number", entry.number, integer<std::uint16_t>(0, 254))) {
             if (!handle.has("number")) handle.report("number", "is missing (accepted: a handle number from 0 to 254)");
-        } else if (std::ranges::any_of(ems.handles, [&](const pc::EmsHandle& h) { return h.number == entry.number; })) {
+        } else if (std::any_of(ems.handles.begin(), ems.handles.end(), [&](const pc::EmsHandle& h) { return h.number == entry.number; })) {
             handle.report("number", "repeats handle " + std::to_string(entry.number) + " (accepted: each number once)");
         }
         handle.read("pages", entry.pages, integer<std::uint16_t>());

@@ -68,13 +68,13 @@ void read_data_area(TableReader& table, std::vector<std::pair<std::uint8_t, std:
         table.find(name);
         unsigned offset = 0;
         const bool hex = !name.empty() && name.size() <= 4 &&
-                         std::ranges::all_of(name, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+                         std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
         if (hex) offset = static_cast<unsigned>(std::stoul(name, nullptr, 16));
         if (!hex || offset > 0xFF) {
             table.report(name, "is not an offset in the BIOS data area " + std::string(accepted));
             continue;
         }
-        const auto owned = std::ranges::find_if(owned_data_area, [&](const OwnedRange& r) {
+        const auto owned = std::find_if(owned_data_area.begin(), owned_data_area.end(), [&](const OwnedRange& r) {
             return offset >= r.first && offset <= r.last;
         });
         if (owned != owned_data_area.end()) {

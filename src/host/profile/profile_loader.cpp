@@ -1,6 +1,7 @@
 #include "host/profile/profile_loader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/profile/profile_prescan.h"
 #include "host/profile/profile_sections.h"
@@ -33,7 +34,7 @@ auto one_line(std::size_t max_length) {
         if (!value) return Problem{"is " + std::string(type_name(node)) + " " + accepted};
         const std::string& line = value->get();
         if (line.size() > max_length) return Problem{"is too long " + accepted};
-        if (std::ranges::any_of(line, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
             return Problem{"holds a control character " + accepted};
         }
         return line;
@@ -82,7 +83,8 @@ std::size_t line_at(const toml::table& root, std::string_view path) {
 // The drive letters must agree with each other: DOS knows no drive beyond LASTDRIVE, and the
 // current drive is one of the drives.
 void check_drive_letters(const toml::table& root, DosLetters letters, ProblemLog& log, pc::DosConfig& dos) {
-    const auto highest = std::ranges::max_element(dos.drives, {}, &pc::DriveConfig::letter);
+    const auto highest = std::max_element(dos.drives.begin(), dos.drives.end(),
+                                          [](const pc::DriveConfig& a, const pc::DriveConfig& b) { return a.letter < b.letter; });
     if (highest != dos.drives.end()) {
         const int needed = highest->letter - 'A' + 1;
         if (!letters.lastdrive_given) {
@@ -96,7 +98,7 @@ void check_drive_letters(const toml::table& root, DosLetters letters, ProblemLog
     // The built-in drives are not the profile's to answer for.
     if (!letters.drives_given && !letters.current_drive_given) return;
     const char current = static_cast<char>('A' + dos.current_drive);
-    if (std::ranges::none_of(dos.drives, [&](const pc::DriveConfig& d) { return d.letter == current; })) {
+    if (std::none_of(dos.drives.begin(), dos.drives.end(), [&](const pc::DriveConfig& d) { return d.letter == current; })) {
         std::string letters_known;
         for (const pc::DriveConfig& d : dos.drives) letters_known += (letters_known.empty() ? "" : ", ") + std::string(1, d.letter);
         const std::string where = letters.current_drive_given ? "dos.current_drive" : "drives";
@@ -162,21 +164,22 @@ void read_machine(const toml::table& root, const std::filesystem::path& folder, 
 LoadedProfile parse_profile(std::string_view text, const std::filesystem::path& file) {
     if (auto problem = profile_bounds_problem(text, file)) return ProfileProblems{std::move(*problem)};
     ProblemLog log(file.string());
-    toml::table root;
-    try {
-        root = toml::parse(text, file.string());
-    } catch (const toml::parse_error& error) {
+    toml::parse_result parsed = toml::parse(text, file.string());
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
         log.add(error.source().begin.line, "",
                 "syntax error: " + std::string(error.description()) + " (accepted: TOML, see docs/profiles.md)");
         return log.take();
     }
+    const toml::table root = std::move(parsed).table();
     pc::MachineConfig config = pc::default_machine_config();
     config.name = file.stem().string();
     config.description.clear();
     read_machine(root, file.parent_path(), log, config);
     if (log.empty()) return config;
     ProfileProblems problems = log.take();
-    std::ranges::stable_sort(problems, {}, &ProfileProblem::line);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ProfileProblem& a, const ProfileProblem& b) { return a.line < b.line; });
     return problems;
 }
 

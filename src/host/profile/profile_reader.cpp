@@ -22,7 +22,7 @@ TableReader::TableReader(const toml::table& table, std::string prefix, ProblemLo
     : table_(table), prefix_(std::move(prefix)), log_(log) {}
 
 const toml::node* TableReader::find(std::string_view key) {
-    if (std::ranges::find(known_, key) == known_.end()) known_.emplace_back(key);
+    if (std::find(known_.begin(), known_.end(), key) == known_.end()) known_.emplace_back(key);
     return table_.get(key);
 }
 
@@ -60,7 +60,7 @@ const toml::array* TableReader::array_of_tables(std::string_view key) {
 
 void TableReader::finish() {
     for (const auto& [key, node] : table_) {
-        if (std::ranges::find(known_, key.str()) != known_.end()) continue;
+        if (std::find(known_.begin(), known_.end(), key.str()) != known_.end()) continue;
         std::string accepted;
         for (const std::string& name : known_) accepted += (accepted.empty() ? "" : ", ") + name;
         log_.add(line_of(node), field(key.str()),
@@ -123,7 +123,7 @@ Converted<std::size_t> choice_index(const toml::node& node, std::span<const std:
     if (!value) return Problem{"is " + std::string(type_name(node)) + " " + accepted};
     const std::string_view given = value->get();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::ranges::equal(given, names[i], [](char a, char b) {
+        if (std::equal(given.begin(), given.end(), names[i].begin(), names[i].end(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             })) {
             return i;
@@ -141,7 +141,7 @@ Converted<DecimalVersion> decimal_version(const toml::node& node, int max_major)
     const std::string_view given = value->get();
     const std::size_t dot = given.find('.');
     const auto all_digits = [](std::string_view part) {
-        return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     if (dot == std::string_view::npos) return Problem{concat({"\"", given, "\" is not a version ", accepted})};
     const std::string_view major = given.substr(0, dot), minor = given.substr(dot + 1);

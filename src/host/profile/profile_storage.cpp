@@ -103,7 +103,7 @@ constexpr std::array<FloppyType, 4> floppy_types{{
 Converted<std::uint8_t> disk_type(const toml::node& node) {
     if (node.is_integer()) return integer<std::uint8_t>()(node);
     std::array<std::string_view, floppy_types.size()> names;
-    std::ranges::transform(floppy_types, names.begin(), &FloppyType::name);
+    std::transform(floppy_types.begin(), floppy_types.end(), names.begin(), [](const FloppyType& f) { return f.name; });
     auto index = choice_index(node, names);
     if (const Problem* problem = std::get_if<Problem>(&index)) {
         return Problem{problem->text.substr(0, problem->text.size() - 1) + ", or an integer from 0 to 255)"};
@@ -117,16 +117,18 @@ void read_disk(TableReader& table, pc::BiosDisk& disk) {
         table.report("number", "is missing (accepted: a BIOS drive number, 00h to 7Fh floppy, 80h to FEh fixed)");
     }
     const bool typed = table.read("type", disk.type, disk_type);
-    const auto floppy = std::ranges::find(floppy_types, disk.type, &FloppyType::type);
+    const auto floppy = std::find_if(floppy_types.begin(), floppy_types.end(), [&](const FloppyType& f) { return f.type == disk.type; });
     const bool known_floppy = typed && disk.number < 0x80 && floppy != floppy_types.end();
     if (known_floppy) {
         disk.cylinders = floppy->cylinders;
         disk.heads = floppy->heads;
         disk.sectors = floppy->sectors;
     }
-    const bool geometry = table.read("cylinders", disk.cylinders, integer<std::uint16_t>(1, 1024)) &
-                          table.read("heads", disk.heads, integer<std::uint16_t>(1, 256)) &
-                          table.read("sectors", disk.sectors, integer<std::uint8_t>(1, 63));
+    // Each field is read (and its problem reported) whether or not one before it was given.
+    const bool cylinders = table.read("cylinders", disk.cylinders, integer<std::uint16_t>(1, 1024));
+    const bool heads = table.read("heads", disk.heads, integer<std::uint16_t>(1, 256));
+    const bool sectors = table.read("sectors", disk.sectors, integer<std::uint8_t>(1, 63));
+    const bool geometry = cylinders && heads && sectors;
     const bool type_refused = table.has("type") && !typed;
     if (!known_floppy && numbered && !type_refused) {
         for (std::string_view part : {"cylinders", "heads", "sectors"}) {
@@ -137,7 +139,7 @@ void read_disk(TableReader& table, pc::BiosDisk& disk) {
         }
     }
     if (!typed && geometry && disk.number < 0x80) {
-        const auto same = std::ranges::find_if(floppy_types, [&](const FloppyType& f) {
+        const auto same = std::find_if(floppy_types.begin(), floppy_types.end(), [&](const FloppyType& f) {
             return f.cylinders == disk.cylinders && f.heads == disk.heads && f.sectors == disk.sectors;
         });
         if (same != floppy_types.end()) disk.type = same->type;
@@ -226,7 +228,7 @@ void read_drives(TableReader& drives_table, ProblemLog& log, pc::DosConfig& dos)
             drives_table.report(name, "is not a drive letter (accepted: tables [drives.A] to [drives.Z])");
             continue;
         }
-        if (std::ranges::any_of(dos.drives, [&](const pc::DriveConfig& d) { return d.letter == letter; })) {
+        if (std::any_of(dos.drives.begin(), dos.drives.end(), [&](const pc::DriveConfig& d) { return d.letter == letter; })) {
             drives_table.report(name, std::string("repeats drive ") + letter + ": (accepted: each letter once)");
             continue;
         }
@@ -239,7 +241,8 @@ void read_drives(TableReader& drives_table, ProblemLog& log, pc::DosConfig& dos)
         drive_reader.finish();
         dos.drives.push_back(std::move(drive));
     }
-    std::ranges::sort(dos.drives, {}, &pc::DriveConfig::letter);
+    std::sort(dos.drives.begin(), dos.drives.end(),
+              [](const pc::DriveConfig& a, const pc::DriveConfig& b) { return a.letter < b.letter; });
 }
 
 void read_disks(const toml::array& disks, ProblemLog& log, std::vector<pc::BiosDisk>& bios_disks) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 #include "host/terminal/terminal_colours.h"
 #include "platform/machine.h"
 

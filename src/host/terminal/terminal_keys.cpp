@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "host/text/cp437.h"
 #include "host/text/us_keyboard.h"
+#include "text/cp437.h"
 
 namespace host {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_view.h"
 #include "platform/machine.h"

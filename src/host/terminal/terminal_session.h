@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_painter.h"

@@ -45,7 +45,7 @@ std::optional<std::string> nearest_name(std::string_view typed, std::span<const 
     const auto starts_with_typed = [&](const std::string& candidate) {
         return candidate.size() > typed.size() && edit_distance(typed, candidate.substr(0, typed.size())) == 0;
     };
-    const auto found = std::ranges::find_if(candidates, starts_with_typed);
+    const auto found = std::find_if(candidates.begin(), candidates.end(), starts_with_typed);
     if (found != candidates.end()) return *found;
     return std::nullopt;
 }

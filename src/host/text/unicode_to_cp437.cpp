@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 namespace {

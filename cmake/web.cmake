@@ -1,0 +1,95 @@
+# The web build (scripts/build.sh web, configured by emcmake): the same program and simulated
+# PC compiled to WebAssembly, and the static site that runs it in a browser page. Only what a
+# page can use is compiled: no terminal, no fork, no libpng (the page's canvas is its picture).
+#
+# Debian's toml++ and nlohmann-json are header-only C++ and compile for WebAssembly as they are;
+# they are reached through a folder of their own so that the host's other headers (the C
+# library's above all) never mix with emscripten's.
+set(VANTRIL_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${VANTRIL_WEB_INCLUDE})
+foreach(library toml++ nlohmann)
+  if(NOT EXISTS ${VANTRIL_WEB_INCLUDE}/${library})
+    file(CREATE_LINK /usr/include/${library} ${VANTRIL_WEB_INCLUDE}/${library} SYMBOLIC)
+  endif()
+endforeach()
+
+# The native program, built first by scripts/build.sh: it draws the gallery's pictures.
+set(VANTRIL_NATIVE_PROGRAM "" CACHE FILEPATH "The native vantril that draws the gallery's pictures")
+if(NOT EXISTS "${VANTRIL_NATIVE_PROGRAM}")
+  message(FATAL_ERROR "VANTRIL_NATIVE_PROGRAM must name a built native vantril (scripts/build.sh web does this)")
+endif()
+find_program(PYTHON_PROGRAM python3 REQUIRED)
+
+function(vantril_web_sources out)
+  set(sources)
+  foreach(pattern ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${pattern})
+    list(APPEND sources ${found})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The program's folders and the platform, whole; of the host, what a page run needs: the
+# options and the machine catalog, profiles, captures, explanations, headless snapshots and
+# the report runs, the live clock, and the report writers other than the picture encoder.
+vantril_web_sources(web_program_sources driver/*.cpp probes/*.cpp screen/*.cpp format/*.cpp platform/*.cpp)
+vantril_web_sources(web_host_sources
+  text/*.cpp export/*.cpp host/text/*.cpp host/profile/*.cpp host/import/*.cpp host/explain/*.cpp
+  host/cli/*.cpp host/headless/*.cpp host/terminal/terminal_clock.cpp host/web/*.cpp)
+list(FILTER web_host_sources EXCLUDE REGEX
+  "/(cli/main|export/(png|html|picture)_report|export/vga_font_file|headless/drive_probe_process)\\.cpp$")
+
+add_library(vantril_web_program STATIC ${web_program_sources})
+add_library(vantril_web_host STATIC ${web_host_sources})
+foreach(library vantril_web_program vantril_web_host)
+  target_include_directories(${library} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${library} SYSTEM PUBLIC ${VANTRIL_WEB_INCLUDE})
+  target_compile_definitions(${library} PRIVATE
+    TOML_HEADER_ONLY=0 TOML_EXCEPTIONS=0
+    VANTRIL_PROFILE_DIR="/machines" VANTRIL_VERSION="${PROJECT_VERSION}")
+endforeach()
+
+# ASYNCIFY lets the program wait for a key or the clock's next second as it does everywhere
+# else, while the page's main thread goes back to the browser. The profile reader and the
+# importer never wait, so they are left uninstrumented: smaller and quicker.
+set(VANTRIL_WEB_LINK_OPTIONS
+  -sMODULARIZE=1 -sEXPORT_NAME=createVantril -sENVIRONMENT=web,node
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=['toml::*','host::load_profile*','host::import::*']"
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+   -sWASM_BIGINT=0 --closure=0)
+
+# wasm-ld, like lld, finds symbols in archives in any order: no link group is needed.
+add_executable(vantril_web src/host/web/main.cpp)
+target_link_libraries(vantril_web PRIVATE vantril_web_host vantril_web_program)
+# What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
+target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS}
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_explain','_vantril_repaint']")
+set_target_properties(vantril_web PROPERTIES OUTPUT_NAME vantril SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)
+
+# The benchmark's floor: a module of the same build that does nothing but start.
+add_executable(vantril_web_empty web/empty.cpp)
+target_link_options(vantril_web_empty PRIVATE ${VANTRIL_WEB_LINK_OPTIONS})
+set_target_properties(vantril_web_empty PROPERTIES OUTPUT_NAME empty SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)
+
+# The site: pages, script and style, the module, the shipped machines with the firmware
+# images they read and the VGA BIOS whose font the canvas draws, and the gallery's pictures.
+set(VANTRIL_SITE ${CMAKE_BINARY_DIR}/site)
+file(GLOB web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
+     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.py)
+file(GLOB web_profiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/profiles/*.toml)
+add_custom_command(OUTPUT ${VANTRIL_SITE}/machines/index.json
+  COMMAND ${PYTHON_PROGRAM} ${CMAKE_SOURCE_DIR}/web/make_site.py
+          --source ${CMAKE_SOURCE_DIR} --site ${VANTRIL_SITE} --native ${VANTRIL_NATIVE_PROGRAM}
+          --module ${CMAKE_BINARY_DIR}/module
+  DEPENDS ${web_page_files} ${web_profiles} ${VANTRIL_NATIVE_PROGRAM} vantril_web vantril_web_empty
+  COMMENT "Making the web site"
+  VERBATIM)
+add_custom_target(vantril_site ALL DEPENDS ${VANTRIL_SITE}/machines/index.json)
+
+include(GNUInstallDirs)
+install(DIRECTORY ${VANTRIL_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vantril/web)

@@ -1,0 +1,177 @@
+#include "host/web/web_run.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "host/explain/row_explanation.h"
+#include "host/explain/run_trace.h"
+#include "host/headless/snapshot.h"
+#include "host/terminal/terminal_clock.h"
+#include "text/cp437.h"
+#include "host/web/page_bridge.h"
+#include "host/web/screen_canvas.h"
+
+namespace host::web {
+namespace {
+
+// The BIOS keyboard buffer's head pointer (0040:001A) moves each time the program takes a key.
+constexpr std::uint32_t keyboard_head_address = 0x41A;
+
+// The machine's clock on a page: the page's local time, or a fixed start that runs on with the
+// page's clock. Both follow the page's Date alone, so a page whose clock is replaced (a test,
+// a page frozen in time) shows exactly that time.
+class PageClock {
+public:
+    explicit PageClock(std::optional<pc::DateTime> start) : start_(start), started_at_(page_clock_milliseconds()) {}
+
+    pc::DateTime now() const {
+        const double now = page_clock_milliseconds();
+        if (start_) {
+            const auto since = std::chrono::nanoseconds(static_cast<long long>((now - started_at_) * 1e6));
+            return LiveClock::fixed_start_time(*start_, since < std::chrono::nanoseconds(0) ? std::chrono::nanoseconds(0) : since);
+        }
+        const std::time_t seconds = static_cast<std::time_t>(std::floor(now / 1000));
+        std::tm local{};
+        ::localtime_r(&seconds, &local);
+        return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
+                            .hour = local.tm_hour, .minute = local.tm_min,
+                            .second = local.tm_sec > 59 ? 59 : local.tm_sec,
+                            .hundredths = static_cast<int>(std::fmod(now, 1000) / 10)};
+    }
+
+    // Milliseconds until the clock's seconds change, when the clock line is drawn again.
+    int until_next_second() const {
+        const double into = std::fmod(page_clock_milliseconds() - (start_ ? started_at_ : 0), 1000);
+        return static_cast<int>(std::ceil(1000 - (into < 0 ? into + 1000 : into)));
+    }
+
+private:
+    std::optional<pc::DateTime> start_;
+    double started_at_;
+};
+
+class PageHost final : public pc::HostPort {
+public:
+    PageHost(std::optional<pc::DateTime> clock_start, const report::VgaFont& font, bool blinking)
+        : clock_(clock_start), font_(font), blinking_(blinking) {}
+
+    void keyboard_idle(pc::Machine& machine) override;
+    void keyboard_block(pc::Machine& machine) override;
+    pc::DateTime now() override { return clock_.now(); }
+    void speaker(bool on, std::uint16_t divisor) override { sound_speaker(on, divisor); }
+    void write_stdout(std::string_view text) override { program_output_.append(text); }
+    [[noreturn]] void exit(pc::Machine& machine, int code) override;
+
+    void explain_from(const ServiceLog* log) { service_log_ = log; }
+    std::string explanation(pc::Machine& machine, int row) const;
+    void present(const pc::Machine& machine, bool blink_visible) const;
+
+private:
+    bool type_page_key(pc::Machine& machine);
+    bool program_took_a_key(const pc::Machine& machine);
+
+    PageClock clock_;
+    const report::VgaFont& font_;
+    bool blinking_;
+    const ServiceLog* service_log_ = nullptr;
+    std::string program_output_;
+    int empty_polls_ = 0;
+    std::uint16_t last_buffer_head_ = 0;
+};
+
+// The run the page talks to while its program waits; there is one per module instance.
+pc::Machine* current_machine = nullptr;
+PageHost* current_host = nullptr;
+
+bool PageHost::program_took_a_key(const pc::Machine& machine) {
+    const std::uint16_t head = machine.memory().word(keyboard_head_address);
+    if (head == last_buffer_head_) return false;
+    last_buffer_head_ = head;
+    return true;
+}
+
+// Keys go into the BIOS buffer as the keyboard interrupt would put them there; what does not
+// fit waits on the page for room.
+bool PageHost::type_page_key(pc::Machine& machine) {
+    bool typed = false;
+    for (int key; (key = peek_page_key()) >= 0;) {
+        if (!machine.push_key(static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8))) break;
+        drop_page_key();
+        typed = true;
+    }
+    return typed;
+}
+
+void PageHost::present(const pc::Machine& machine, bool blink_visible) const {
+    const pc::ScreenView screen = machine.screen();
+    const CanvasImage image = draw_screen(screen, font_, blink_visible || !blinking_);
+    present_screen(image.rgba.data(), image.width, image.height, format_snapshot(screen, ScreenFormat::cells, 1), image.blinks && blinking_);
+}
+
+// The program polls the keyboard in a loop that redraws the clock line. The first empty poll
+// after a key may be a flush rather than a wait and returns at once; from the second on, the
+// page shows the screen and the run sleeps until a key comes or the clock's second changes.
+void PageHost::keyboard_idle(pc::Machine& machine) {
+    if (program_took_a_key(machine)) empty_polls_ = 0;
+    if (type_page_key(machine)) return;
+    if (++empty_polls_ == 1) return;
+    present(machine, true);
+    wait_for_page(clock_.until_next_second());
+    type_page_key(machine);
+}
+
+void PageHost::keyboard_block(pc::Machine& machine) {
+    while (!type_page_key(machine)) {
+        present(machine, true);
+        wait_for_page(-1);
+    }
+}
+
+std::string PageHost::explanation(pc::Machine& machine, int row) const {
+    if (service_log_ == nullptr) return {};
+    machine.finish_service_trace();
+    const pc::ScreenView screen = machine.screen();
+    if (row < 0 || row >= screen.rows) return {};
+    return explanation_text(service_log_->records(), screen, row);
+}
+
+void PageHost::exit(pc::Machine& machine, int code) {
+    machine.finish_service_trace();
+    present(machine, true);
+    std::string output;
+    for (const char byte : program_output_) {
+        if (byte == '\n' || byte == '\r') {
+            if (byte == '\n') output += '\n';
+        } else {
+            append_cp437_utf8(output, static_cast<std::uint8_t>(byte));
+        }
+    }
+    current_machine = nullptr;
+    current_host = nullptr;
+    announce_end(code, output);
+    std::_Exit(code);
+}
+
+}  // namespace
+
+void run_in_page(const HostOptions& options, const pc::MachineConfig& config, const report::VgaFont& font,
+                 ProgramEntry entry) {
+    PageHost host(config.fixed_time, font, !options.no_blink);
+    pc::Machine machine(config, host);
+    const auto log = subscribe_service_log(machine, options, true);
+    host.explain_from(log.get());
+    current_machine = &machine;
+    current_host = &host;
+    start_program(machine, options.program_arguments, entry);
+    host.exit(machine, 0);
+}
+
+std::string current_explanation(int row) {
+    return current_host ? current_host->explanation(*current_machine, row) : std::string();
+}
+
+void repaint_current(bool blink_visible) {
+    if (current_host) current_host->present(*current_machine, blink_visible);
+}
+
+}  // namespace host::web

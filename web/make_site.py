@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Makes VANTRIL's static web site: the gallery, the machine page, the module, every shipped
+machine with the firmware images its profile reads, the VGA BIOS whose font the canvas draws,
+the licences of what the site carries, and the gallery's pictures drawn by the native program.
+
+The site is made afresh in a folder beside the target and moved into place, so that a failed
+run never leaves half a site."""
+import argparse
+import html
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+import tomllib
+
+# The VGA BIOS the canvas takes its 8x16 font from, read the way the PNG report reads it.
+FONT_IMAGE = pathlib.Path("/usr/share/vgabios/vgabios.bin")
+# The Debian packages whose files the site carries, for their copyright notices.
+FIRMWARE_PACKAGES = {"/usr/share/vgabios/": "vgabios", "/usr/share/seabios/": "seabios"}
+# A fixed clock for the gallery's pictures of machines whose profile sets none.
+GALLERY_CLOCK = "1993-06-10 09:00:00"
+PAGE_FILES = ["machine.html", "empty.html", "page.js", "style.css"]
+
+
+def firmware_images(profile):
+    """Every firmware image file a profile names (`image = "/path"` in any table)."""
+    found = []
+    def visit(table):
+        for key, value in table.items():
+            if isinstance(value, dict):
+                visit(value)
+            elif isinstance(value, list):
+                for item in value:
+                    if isinstance(item, dict):
+                        visit(item)
+            elif key == "image" and isinstance(value, str) and value.startswith("/"):
+                found.append(value)
+    visit(profile)
+    return found
+
+
+def package_of(path):
+    for folder, package in FIRMWARE_PACKAGES.items():
+        if path.startswith(folder):
+            return package
+    sys.exit(f"make_site.py: {path}: not a file of a known firmware package")
+
+
+def gallery_picture(native, profile_path, clock, target):
+    command = [native, "--machine", str(profile_path), "--report", "png", "--report-screens", "main",
+               "-o", str(target)]
+    if clock is None:
+        command += ["--clock", GALLERY_CLOCK]
+    subprocess.run(command, check=True)
+
+
+def card(name, description, picture):
+    return (f'<a class="machine" href="machine.html?machine={html.escape(name)}">'
+            f'<img src="{picture}" alt="The report on {html.escape(name)}" loading="lazy" width="640" height="400">'
+            f'<span class="name">{html.escape(name)}</span><span class="line">{html.escape(description)}</span></a>')
+
+
+def write_gallery(site, machines):
+    cards = [card(m["name"], m["description"], f"gallery/{m['name']}.png") for m in machines]
+    builtin = ('<a class="machine builtin" href="machine.html"><span class="name">The built-in machine</span>'
+               '<span class="line">80486 with VGA, 8 MB, XMS, EMS and mouse under DOS 6.22 (1993); its C: is the '
+               'page\'s fixed 500 MB drive.</span></a>')
+    (site / "index.html").write_text(f"""<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<link rel="icon" href="data:,">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>VANTRIL: the machines</title>
+<link rel="stylesheet" href="style.css">
+</head>
+<body>
+<header><a class="home" href="index.html">VANTRIL</a><span>PC system reports, live in the page</span>
+<nav><a class="button" href="machine.html">Open a capture</a></nav></header>
+<p class="intro">Each machine runs live: the report opens at once, and F1..F5 show its windows.
+A capture that VCAPTURE wrote on a real PC can be dropped on any machine page.</p>
+<div class="gallery">
+{builtin}
+{chr(10).join(cards)}
+</div>
+<footer>Static files only; nothing leaves this page. <a href="licences.html">Licences</a></footer>
+</body>
+</html>
+""", encoding="utf-8")
+
+
+def write_licences(site, source, packages):
+    sections = [("VANTRIL", (source / "LICENSE").read_text(encoding="utf-8"))]
+    for package in sorted(packages):
+        notice = pathlib.Path(f"/usr/share/doc/{package}/copyright").read_text(encoding="utf-8")
+        sections.append((f"The firmware images of Debian's {package} package", notice))
+    body = "\n".join(f"<h2>{html.escape(title)}</h2>\n<pre>{html.escape(text)}</pre>" for title, text in sections)
+    (site / "licences.html").write_text(f"""<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8">
+<link rel="icon" href="data:,"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>VANTRIL: licences</title><link rel="stylesheet" href="style.css"></head>
+<body><header><a class="home" href="index.html">VANTRIL</a><span>Licences</span></header>
+<div class="licences">
+<p>The canvas draws the report with the 8x16 font of the VGA BIOS image below, and two machines
+read the real firmware images it names; they are shipped here unchanged under their licences.</p>
+{body}
+</div></body></html>
+""", encoding="utf-8")
+
+
+def make_site(source, native, module, site):
+    firmware = site / "firmware"
+    (site / "machines").mkdir(parents=True)
+    (site / "gallery").mkdir()
+    firmware.mkdir()
+    for name in PAGE_FILES:
+        shutil.copy(source / "web" / name, site / name)
+    for name in ["vantril.js", "vantril.wasm", "empty.js", "empty.wasm"]:
+        shutil.copy(module / name, site / name)
+
+    packages = {package_of(str(FONT_IMAGE))}
+    shutil.copy(FONT_IMAGE, firmware / FONT_IMAGE.name)
+    machines = []
+    for profile_path in sorted((source / "profiles").glob("*.toml")):
+        profile = tomllib.loads(profile_path.read_text(encoding="utf-8"))
+        name = profile_path.stem
+        files = {}
+        for image in firmware_images(profile):
+            packages.add(package_of(image))
+            site_name = f"firmware/{package_of(image)}-{pathlib.Path(image).name}"
+            shutil.copy(image, site / site_name)
+            files[image] = site_name
+        shutil.copy(profile_path, site / "machines" / profile_path.name)
+        gallery_picture(native, profile_path, profile.get("clock"), site / "gallery" / f"{name}.png")
+        machines.append({"name": name, "description": profile.get("description", ""), "files": files})
+
+    (site / "machines" / "index.json").write_text(json.dumps({"machines": machines}, indent=1) + "\n",
+                                                 encoding="utf-8")
+    write_gallery(site, machines)
+    write_licences(site, source, packages)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--source", type=pathlib.Path, required=True)
+    parser.add_argument("--site", type=pathlib.Path, required=True)
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--module", type=pathlib.Path, required=True)
+    arguments = parser.parse_args()
+    fresh = arguments.site.with_name(arguments.site.name + ".new")
+    shutil.rmtree(fresh, ignore_errors=True)
+    make_site(arguments.source, arguments.native, arguments.module, fresh)
+    shutil.rmtree(arguments.site, ignore_errors=True)
+    fresh.rename(arguments.site)
+
+
+if __name__ == "__main__":
+    main()
