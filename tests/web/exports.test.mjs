@@ -25,15 +25,27 @@ describe('reports and explanations from the page', () => {
 
   for (const { machine, args, explainRows } of runs) {
     const run = { machine, args, clock };
-    it(`${machine ?? 'the built-in machine'} ${args.join(' ')}`, { timeout: 60_000 }, async () => {
+    const name = `${machine ?? 'the built-in machine'}${args.length ? ` ${args.join(' ')}` : ''}`;
+
+    it(`${name}: exportText() and exportJson()`, { timeout: 60_000 }, async () => {
       const page = await newPage(harness.browser, { localTime: clock, frozen: true });
       try {
         await openMachine(page, harness.siteUrl, run);
         for (const [format, call] of [['text', 'exportText'], ['json', 'exportJson']]) {
           const native = runNativeExpecting([0], ['--report', format, ...machineOptions(run)]).stdout;
-          const exported = await page.evaluate((name) => window.vantril[name](), call);
+          const exported = await page.evaluate((method) => window.vantril[method](), call);
           assertSameText(exported, native, `${call}() against --report ${format}`);
         }
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    it(`${name}: explain(${explainRows.join(', ')})`, { timeout: 60_000 }, async () => {
+      const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+      try {
+        await openMachine(page, harness.siteUrl, run);
         for (const row of explainRows) {
           const native = runNativeExpecting([0], ['--headless', '--keys', '', '--explain', String(row), ...machineOptions(run)]).stdout;
           const explained = await page.evaluate((n) => window.vantril.explain(n), row);

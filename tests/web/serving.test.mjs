@@ -39,23 +39,26 @@ describe('the site on a plain static server', () => {
         url: anchor.href,
         images: Array.from(anchor.querySelectorAll('img'), (image) => image.src),
       })));
-      const named = links.map(({ href }) => /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`);
-      assert.deepEqual([...named].sort(), shippedMachines, 'one a.machine link per shipped machine');
+      // Each shipped machine by name, and the built-in machine (no name).
+      const named = links.map(({ href }) => (href === 'machine.html' ? '(built-in)'
+        : /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`));
+      assert.deepEqual([...named].sort(), ['(built-in)', ...shippedMachines].sort(), 'one a.machine link per shipped machine and the built-in one');
       for (const { href, url, images } of links) {
-        assert.equal(images.length >= 1, true, `${href} has no picture`);
+        // The built-in machine's card is text alone: its C: differs from one computer to the next.
+        if (href !== 'machine.html') assert.equal(images.length >= 1, true, `${href} has no picture`);
         for (const target of [url, ...images]) {
           assert.equal(await statusOf(target), 200, `${target} (from ${href})`);
         }
       }
 
-      const [first] = links;
+      const first = links.find(({ href }) => href !== 'machine.html');
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click(`a.machine[href="${first.href}"]`)]);
       await page.waitForFunction(() => typeof window.vantril?.ready?.then === "function");
       await page.evaluate(async () => {
         await window.vantril.ready;
         await window.vantril.idle();
       });
-      const machine = decodeURIComponent(named[0]);
+      const machine = decodeURIComponent(named[links.indexOf(first)]);
       assertSameText(await snapshot(page, 1), nativeScreens({ machine, clock }, '').screens[0], `${machine} opened from the gallery`);
 
       const outside = requested.filter((url) => /^https?:/.test(url) && !url.startsWith(harness.siteUrl));

@@ -2,7 +2,7 @@
 // that the user's own machines and settings never take part.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
-import { nativeBinary, temporaryFolder } from './paths.mjs';
+import { nativeBinary, repoRoot, temporaryFolder } from './paths.mjs';
 
 const privateHome = temporaryFolder('home');
 mkdirSync(`${privateHome}/data`);
@@ -43,10 +43,14 @@ export function runNativeExpecting(statuses, args, options) {
   return run;
 }
 
-// The host options that pick a machine, its clock and its DOS arguments.
+// The built-in machine as a page runs it: the page gives the drive the built-in machine backs
+// with a host folder fixed figures, which this profile gives the native program too.
+export const builtinInAPage = `${repoRoot}/tests/web/fixtures/builtin_in_a_page.toml`;
+
+// The host options that pick a machine (the built-in one as a page runs it when none is
+// named), its clock and its DOS arguments.
 export function machineOptions({ machine, clock, args = [] }) {
-  const options = [];
-  if (machine) options.push('--machine', machine);
+  const options = ['--machine', machine || builtinInAPage];
   if (clock) options.push('--clock', clock.replace('T', ' '));
   return [...options, '--', ...args];
 }
