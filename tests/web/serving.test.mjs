@@ -4,7 +4,8 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { get } from 'node:http';
-import { requireBuilds, shippedMachines } from './support/paths.mjs';
+import { readFileSync } from 'node:fs';
+import { repoRoot, requireBuilds, shippedMachines } from './support/paths.mjs';
 import { nativeScreens } from './support/native.mjs';
 import { newPage, snapshot, startHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
@@ -59,7 +60,11 @@ describe('the site on a plain static server', () => {
         await window.vantril.idle();
       });
       const machine = decodeURIComponent(named[links.indexOf(first)]);
-      assertSameText(await snapshot(page, 1), nativeScreens({ machine, clock }, '').screens[0], `${machine} opened from the gallery`);
+      // Without clock= in the address the machine starts at its profile's clock, else at the
+      // page's local time.
+      const ownClock = /^clock\s*=/m.test(readFileSync(`${repoRoot}/profiles/${machine}.toml`, 'utf8'));
+      const native = nativeScreens({ machine, clock: ownClock ? undefined : clock }, '');
+      assertSameText(await snapshot(page, 1), native.screens[0], `${machine} opened from the gallery`);
 
       const outside = requested.filter((url) => /^https?:/.test(url) && !url.startsWith(harness.siteUrl));
       assert.deepEqual(outside, [], 'requests outside the site');
