@@ -52,7 +52,9 @@ function printSizes() {
   for (const name of filesUnder(siteDir).sort()) {
     const bytes = readFileSync(`${siteDir}/${name}`);
     const gzip = gzipSync(bytes, { level: 9 }).length;
-    const isModule = /\.(wasm|m?js)$/.test(name);
+    // What a machine page loads to run: the module and the scripts; the floor's own empty
+    // module is counted with the rest.
+    const isModule = /\.(wasm|m?js)$/.test(name) && !name.startsWith('empty.');
     if (isModule) {
       moduleRaw += bytes.length;
       moduleGzip += gzip;
@@ -62,9 +64,9 @@ function printSizes() {
     }
     console.log(`  ${pad(name, 40)}${padLeft(kb(bytes.length), 10)}${padLeft(kb(gzip), 10)}${isModule ? '  module/script' : ''}`);
   }
-  console.log(`  ${pad('module + script (.wasm, .js)', 40)}${padLeft(kb(moduleRaw), 10)}${padLeft(kb(moduleGzip), 10)}` +
+  console.log(`  ${pad('module + scripts (.wasm, .js)', 40)}${padLeft(kb(moduleRaw), 10)}${padLeft(kb(moduleGzip), 10)}` +
     `  aim <= ${aims.moduleGzipKB} KB gzip: ${verdict(moduleGzip / 1024 <= aims.moduleGzipKB)}`);
-  console.log(`  ${pad('everything else (pages, machine data)', 40)}${padLeft(kb(dataRaw), 10)}${padLeft(kb(dataGzip), 10)}`);
+  console.log(`  ${pad('the rest (pages, machines, pictures)', 40)}${padLeft(kb(dataRaw), 10)}${padLeft(kb(dataGzip), 10)}`);
 }
 
 // Milliseconds from navigation start to the page's 'vantril-first-paint' mark.
