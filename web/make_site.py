@@ -63,7 +63,7 @@ def card(name, description, picture):
 
 def write_gallery(site, machines):
     cards = [card(m["name"], m["description"], f"gallery/{m['name']}.png") for m in machines]
-    builtin = ('<a class="machine builtin" href="machine.html"><span class="name">The built-in machine</span>'
+    builtin = ('<a class="builtin" href="machine.html"><span class="name">The built-in machine</span>'
                '<span class="line">80486 with VGA, 8 MB, XMS, EMS and mouse under DOS 6.22 (1993); its C: is the '
                'page\'s fixed 500 MB drive.</span></a>')
     (site / "index.html").write_text(f"""<!doctype html>

@@ -47,12 +47,13 @@
   // One instance of the module, running one command line to its end. `files` are put into its
   // memory file system first ({path: bytes or text}).
   class Instance {
-    constructor(args, files, hooks = {}) {
+    constructor(args, files, hooks = {}, folder = '/') {
       this.args = args;
+      this.folder = folder;  // the run's working folder
       this.files = files;
       this.hooks = hooks;
       this.keys = [];
-      this.stdout = [];
+      this.output = [];  // standard output's bytes
       this.stderr = [];
       this.stopped = false;
       this.waiter = null;
@@ -70,17 +71,19 @@
       const instance = this;
       this.module = await createVantril({
         arguments: this.args,
-        print: (line) => instance.stdout.push(line),
         printErr: (line) => instance.stderr.push(line),
         instantiateWasm(imports, receive) {
           WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));
           return {};
         },
         preRun: [(module) => {
+          // Standard output byte for byte (a profile, a report); standard error as its lines.
+          module.FS.init(null, (byte) => { if (byte !== null) instance.output.push(byte); }, null);
           for (const [path, content] of Object.entries(instance.files)) {
             module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
             module.FS.writeFile(path, content);
           }
+          module.FS.chdir(instance.folder);
         }],
         // Called when the program ends, and also when its first wait unwinds the module's
         // stack back to the page (which is not an end: the run resumes from the wait).
@@ -181,11 +184,12 @@
   });
 
   // Runs a command line to its end in an instance of its own: a report, an import, a drive.
-  async function runToEnd(args, files, output) {
-    const instance = new Instance(args, files);
+  async function runToEnd(args, files, output, folder = '/') {
+    const instance = new Instance(args, files, {}, folder);
     await instance.start();
     const code = await instance.exited;
-    return { code, output: output ? instance.readFile(output) : null, stderr: instance.stderr.join('\n') };
+    const written = output === '-' ? Uint8Array.from(instance.output) : instance.readFile(output);
+    return { code, output: written, stderr: instance.stderr.join('\n') };
   }
 
   // A JSON report measures each drive in a run of its own, as the terminal program does in a
@@ -525,9 +529,11 @@
   // --- Captures ---------------------------------------------------------------------------
 
   // A capture file becomes a profile through the importer, as `vantril --import` makes it.
-  async function importCapture(bytes) {
-    const result = await runToEnd(['--import', '/capture', '-o', '/profile.toml'], { '/capture': bytes },
-                                  '/profile.toml');
+  // The capture keeps its file name (a plain name in the instance's working folder), so that
+  // a message about it names the file as `vantril --import NAME` does.
+  async function importCapture(bytes, fileName = 'capture') {
+    const name = fileName.replace(/[/\\]/g, '_') || 'capture';
+    const result = await runToEnd([`--import=${name}`], { [`/capture/${name}`]: bytes }, '-', '/capture');
     if (result.code !== 0 || !result.output) return { error: result.stderr };
     return { profile: new TextDecoder().decode(result.output) };
   }
@@ -537,7 +543,7 @@
   async function openCapture(file) {
     startSound();
     say(`Importing ${file.name}…`);
-    const result = await importCapture(new Uint8Array(await file.arrayBuffer()));
+    const result = await importCapture(new Uint8Array(await file.arrayBuffer()), file.name);
     if (result.error !== undefined) {
       say(result.error, 'error');
       return;

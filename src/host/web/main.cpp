@@ -2,6 +2,8 @@
 // that starts this module instance (web/vantril.js). A live run draws on the page's canvas;
 // a report or an import writes its file into the instance's memory file system, where the
 // page reads it.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ int refuse_usage(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // emscripten starts a process with every permission masked, so the files a run writes (a
+    // report, a profile) would be unreadable to the page; a shell's usual mask instead.
+    ::umask(022);
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     // A run that only measures one drive for another instance's JSON report (a page cannot
     // fork): the page puts this first.
