@@ -40,26 +40,23 @@ describe('the site on a plain static server', () => {
         url: anchor.href,
         images: Array.from(anchor.querySelectorAll('img'), (image) => image.src),
       })));
-      // Each shipped machine by name, and the built-in machine (no name).
-      const named = links.map(({ href }) => (href === 'machine.html' ? '(built-in)'
-        : /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`));
-      assert.deepEqual([...named].sort(), ['(built-in)', ...shippedMachines].sort(), 'one a.machine link per shipped machine and the built-in one');
+      const named = links.map(({ href }) => /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`);
+      assert.deepEqual([...named].sort(), shippedMachines, 'one a.machine link per shipped machine');
       for (const { href, url, images } of links) {
-        // The built-in machine's card is text alone: its C: differs from one computer to the next.
-        if (href !== 'machine.html') assert.equal(images.length >= 1, true, `${href} has no picture`);
+        assert.equal(images.length >= 1, true, `${href} has no picture`);
         for (const target of [url, ...images]) {
           assert.equal(await statusOf(target), 200, `${target} (from ${href})`);
         }
       }
 
-      const first = links.find(({ href }) => href !== 'machine.html');
+      const [first] = links;
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click(`a.machine[href="${first.href}"]`)]);
       await page.waitForFunction(() => typeof window.vantril?.ready?.then === "function");
       await page.evaluate(async () => {
         await window.vantril.ready;
         await window.vantril.idle();
       });
-      const machine = decodeURIComponent(named[links.indexOf(first)]);
+      const machine = decodeURIComponent(named[0]);
       // Without clock= in the address the machine starts at its profile's clock, else at the
       // page's local time.
       const ownClock = /^clock\s*=/m.test(readFileSync(`${repoRoot}/profiles/${machine}.toml`, 'utf8'));
