@@ -1,6 +1,6 @@
-// A capture given to the page (through its file chooser, or to vantril.importCapture) gives
-// the profile `vantril --import` prints, and runs it; a damaged capture gives the same error
-// text, shown in #message, and changes nothing.
+// A capture given to the page (through its file chooser, dropped on it, or to
+// vantril.importCapture) gives the profile `vantril --import` prints, and runs it; a damaged
+// capture gives the same error text, shown in #message, and changes nothing.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -96,6 +96,19 @@ describe('importing a capture in the page', () => {
           .catch(() => {});
         assert.equal(await page.$eval('#message', (element) => element.textContent), error, '#message');
         assert.equal(await snapshot(page, 1), before, 'a refused capture leaves the running machine as it was');
+
+        // The same file dropped on the page (the message is cleared first, so that the drop's
+        // own message is the one read).
+        await page.evaluate((base64, fileName) => {
+          document.querySelector('#message').textContent = '';
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], fileName));
+          document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }, bytes.toString('base64'), name);
+        await page.waitForFunction((want) => document.querySelector('#message')?.textContent === want, { timeout: 20_000 }, error)
+          .catch(() => {});
+        assert.equal(await page.$eval('#message', (element) => element.textContent), error, '#message after a drop');
+        assert.equal(await snapshot(page, 1), before, 'a refused drop leaves the running machine as it was');
       } finally {
         await page.close();
       }
