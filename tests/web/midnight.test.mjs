@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { requireBuilds } from './support/paths.mjs';
 import { nativeScreens } from './support/native.mjs';
 import { newPage, openMachine, snapshot, startHarness } from './support/browser.mjs';
-import { renumber, rowsOf } from './support/screens.mjs';
+import { assertSameText, renumber, rowsOf } from './support/screens.mjs';
 
 const beforeMidnight = '1993-06-10T23:59:58';
 
@@ -36,10 +36,12 @@ describe('the clock across midnight', () => {
         await new Promise((resolve) => setTimeout(resolve, 100));
         shown = await snapshot(page, 1);
       }
+      // A clock line of the next day on a screen that differs elsewhere: show where.
+      const sameClock = afterMidnight.find((screen) => clockLine(screen) === clockLine(shown));
+      if (sameClock) assertSameText(shown, sameClock, 'the screen of the next day');
       assert.ok(afterMidnight.includes(shown),
         `within 10 s of 23:59:58 the page's clock line (row ${clockRow}) never showed a native screen of 00:00:00 to 00:00:07;\n` +
-        `   last shown: ${JSON.stringify(clockLine(shown))}\n  native form: ${JSON.stringify(clockLine(afterMidnight[1]))}` +
-        (shown.split('\n').length === afterMidnight[0].split('\n').length ? '' : '\n  (the snapshots differ in size)'));
+        `   last shown: ${JSON.stringify(clockLine(shown))}\n  native form: ${JSON.stringify(clockLine(afterMidnight[1]))}`);
     } finally {
       await page.close();
     }
