@@ -50,12 +50,28 @@ foreach(library vantril_web_program vantril_web_host)
 endforeach()
 
 # ASYNCIFY lets the program wait for a key or the clock's next second as it does everywhere
-# else, while the page's main thread goes back to the browser. The profile reader and the
-# importer never wait, so they are left uninstrumented: smaller and quicker.
+# else, while the page's main thread goes back to the browser. Its waits are reached through
+# indirect calls (the program's entry, the machine's service handlers, the host's virtual
+# keyboard, the program's hot-key and pop-up hooks), so every function that may make one is
+# instrumented, except what never waits: the profile reader and the importer, the report
+# writers, the service log, and the C++ library's strings, containers and streams. That keeps
+# the module near the size it has without ASYNCIFY. The browser tests walk every window of
+# every machine and make every export, so a wait behind a function wrongly left out shows
+# there at once.
+set(VANTRIL_WEB_NEVER_WAITING
+  toml::* nlohmann::* host::profile::* host::import::* report::* pc::ServiceTracer::* host::ServiceLog*
+  std::__2::basic_*stream* std::__2::*num_get* std::__2::*num_put* std::__2::*time_get* std::__2::*time_put*
+  std::__2::*money* std::__2::locale* std::__2::*filebuf* std::__2::*streambuf* std::__2::basic_ios*
+  std::__2::ios_base* std::__2::__fs::* std::__2::*ctype* std::__2::*codecvt* std::__2::*numpunct*
+  std::__2::basic_string* std::__2::__variant_detail* std::__2::vector* std::__2::allocator_traits*
+  std::__2::__tree* std::__2::deque* std::__2::map* std::__2::set* "*thunk to std::__2::*")
+list(JOIN VANTRIL_WEB_NEVER_WAITING "','" never_waiting)
+# The module is downloaded before the first screen: compiled for size, which costs the report
+# nothing it could notice.
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 set(VANTRIL_WEB_LINK_OPTIONS
-  -sMODULARIZE=1 -sEXPORT_NAME=createVantril -sENVIRONMENT=web,node
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-  "-sASYNCIFY_REMOVE=['toml::*','host::load_profile*','host::import::*']"
+  -sMODULARIZE=1 -sEXPORT_NAME=createVantril -sENVIRONMENT=web
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
@@ -65,7 +81,7 @@ set(VANTRIL_WEB_LINK_OPTIONS
 add_executable(vantril_web src/host/web/main.cpp)
 target_link_libraries(vantril_web PRIVATE vantril_web_host vantril_web_program)
 # What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
-target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS}
+target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS} "-sASYNCIFY_REMOVE=['${never_waiting}']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_explain','_vantril_repaint']")
 set_target_properties(vantril_web PROPERTIES OUTPUT_NAME vantril SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)

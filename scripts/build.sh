@@ -16,7 +16,7 @@ case "$kind" in
   release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRIL_WERROR=ON) ;;
   sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DVANTRIL_SANITIZE=ON -DVANTRIL_WERROR=ON) ;;
   packager) flags=(-DCMAKE_BUILD_TYPE=Release -DVANTRIL_WERROR=OFF) ;;
-  web)      flags=(-DCMAKE_BUILD_TYPE=Release -DVANTRIL_WERROR=ON
+  web)      flags=(-DCMAKE_BUILD_TYPE=MinSizeRel -DVANTRIL_WERROR=ON
                    -DVANTRIL_NATIVE_PROGRAM="$top/build/release/vantril") ;;
   *) echo "build.sh: expected release, sanitize, packager or web, got '$kind'" >&2; exit 64 ;;
 esac
