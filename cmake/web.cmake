@@ -60,6 +60,8 @@ endforeach()
 # there at once.
 set(VANTRIL_WEB_NEVER_WAITING
   toml::* nlohmann::* host::profile::* host::import::* report::* pc::ServiceTracer::* host::ServiceLog*
+  *host::explain* *host::*calls* *host::parse_* *host::load_profile* *host::*host_message* *host::*environment*
+  *host::*trace* *host::*_text* *host::*list_machines* *host::*printable* *host::*secret* *host::*json*
   std::__2::basic_*stream* std::__2::*num_get* std::__2::*num_put* std::__2::*time_get* std::__2::*time_put*
   std::__2::*money* std::__2::locale* std::__2::*filebuf* std::__2::*streambuf* std::__2::basic_ios*
   std::__2::ios_base* std::__2::__fs::* std::__2::*ctype* std::__2::*codecvt* std::__2::*numpunct*

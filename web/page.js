@@ -12,6 +12,8 @@
     wasm: WebAssembly.compileStreaming(fetch('vantril.wasm').then((r) => checked(r, 'vantril.wasm'))),
     files: new Map(),  // site path -> Promise of its bytes
   };
+  // The font is needed by every run: fetched at once, beside the module.
+  const fontImage = siteBytes('firmware/vgabios.bin');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const message = document.getElementById('message');
@@ -205,7 +207,9 @@
   // The files a run of `choice` needs: its profile and the firmware images it reads, and the
   // VGA BIOS whose font the canvas draws.
   async function machineFiles(choice) {
-    const files = { '/firmware/vgabios.bin': await siteBytes('firmware/vgabios.bin') };
+    // The profile is asked for at once; the list of machines only says what else it reads.
+    if (choice.machine) siteBytes(`machines/${choice.machine}.toml`).catch(() => {});
+    const files = { '/firmware/vgabios.bin': await fontImage };
     if (choice.profileText !== undefined) {
       files[`/imported/${choice.fileName}`] = choice.profileText;
       return { files, machineArgs: ['--machine', `/imported/${choice.fileName}`] };
@@ -217,8 +221,9 @@
       const names = index.machines.map((m) => m.name).join(', ');
       throw new Error(`There is no machine '${choice.machine}' on this site (accepted: ${names}).`);
     }
-    files[`/machines/${entry.name}.toml`] = await siteBytes(`machines/${entry.name}.toml`);
-    for (const [path, sitePath] of Object.entries(entry.files)) files[path] = await siteBytes(sitePath);
+    const wanted = [[`/machines/${entry.name}.toml`, `machines/${entry.name}.toml`], ...Object.entries(entry.files)];
+    const contents = await Promise.all(wanted.map(([, sitePath]) => siteBytes(sitePath)));
+    wanted.forEach(([path], index) => { files[path] = contents[index]; });
     return { files, machineArgs: ['--machine', entry.name] };
   }
 
@@ -351,7 +356,8 @@
   }
 
   function typeKey(name, timeStamp = performance.now()) {
-    startSound();
+    // Sound is set up after the key's answer is drawn: making an audio context takes a while.
+    setTimeout(startSound, 0);
     const run = view.run;
     if (!run) return;
     if (!run.running) {
