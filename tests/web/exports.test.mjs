@@ -1,10 +1,9 @@
 // What the page gives out besides the screen: the text and JSON reports and the explain
 // panel are the native program's, byte for byte, for the same machine, arguments and clock.
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { requireBuilds } from './support/paths.mjs';
 import { machineOptions, runNativeExpecting } from './support/native.mjs';
-import { newPage, openMachine, startHarness } from './support/browser.mjs';
+import { newPage, openMachine, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 
 const clock = '1993-06-10T09:00:00';
@@ -16,12 +15,7 @@ const runs = [
 ];
 
 describe('reports and explanations from the page', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   for (const { machine, args, explainRows } of runs) {
     const run = { machine, args, clock };

@@ -1,22 +1,16 @@
 // The page's clock comes from the browser's local time and keeps ticking while the program
 // waits for a key: started two seconds before midnight, the clock line turns to the next
 // day within a few seconds, in the very form the native run shows.
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { requireBuilds } from './support/paths.mjs';
 import { nativeScreens } from './support/native.mjs';
-import { newPage, openMachine, snapshot, startHarness } from './support/browser.mjs';
+import { newPage, openMachine, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText, renumber, rowsOf } from './support/screens.mjs';
 
 const beforeMidnight = '1993-06-10T23:59:58';
 
 describe('the clock across midnight', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   it('the built-in machine\'s clock line shows the next day at 00:00:0x', { timeout: 60_000 }, async () => {
     // The native screens at 00:00:00 to 00:00:07 of the next day.

@@ -1,11 +1,10 @@
 // The program's own arguments given in the page's address (args=/E+/S) reach it as the DOS
 // command line: the first screen and its pixels are those of the native run with the same
 // arguments, in 50-line mode too.
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { requireBuilds } from './support/paths.mjs';
 import { machineOptions, nativeScreens, runNativeExpecting } from './support/native.mjs';
-import { canvasDifference, freezeBlink, newPage, openMachine, snapshot, startHarness } from './support/browser.mjs';
+import { canvasDifference, freezeBlink, newPage, openMachine, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 
 const clock = '1993-06-10T09:00:00';
@@ -19,12 +18,7 @@ const cases = [
 ];
 
 describe('the program\'s arguments in the address', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   for (const { what, machine, args } of cases) {
     it(`${machine ?? 'the built-in machine'}, ${what}`, { timeout: 60_000 }, async () => {

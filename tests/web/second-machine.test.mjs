@@ -1,10 +1,9 @@
 // vantril.open replaces the page's run: the old module instance stops (it neither takes keys
 // nor wakes on the clock), and the page shows and types to the new machine only.
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { requireBuilds } from './support/paths.mjs';
 import { machineOptions, nativeScreens, runNativeExpecting } from './support/native.mjs';
-import { canvasDifference, freezeBlink, newPage, openMachine, press, reopenMachine, snapshot, startHarness } from './support/browser.mjs';
+import { canvasDifference, freezeBlink, newPage, openMachine, press, reopenMachine, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 
 const clock = '1993-06-10T09:00:00';
@@ -17,12 +16,7 @@ const cases = [
 ];
 
 describe('a second machine in the same page', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   for (const { first, second } of cases) {
     it(`${first.machine ?? 'the built-in machine'}, then ${second.machine} ${(second.args ?? []).join(' ')}`, { timeout: 60_000 }, async () => {

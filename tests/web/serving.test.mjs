@@ -1,13 +1,13 @@
 // The site works from a plain static server in a sub-folder: every request the pages make
 // stays inside the site's folder, the gallery lists every shipped machine with its picture,
 // its links open the machines, and nothing is logged as an error.
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { get } from 'node:http';
 import { readFileSync } from 'node:fs';
-import { repoRoot, requireBuilds, shippedMachines } from './support/paths.mjs';
+import { repoRoot, shippedMachines } from './support/paths.mjs';
 import { nativeScreens } from './support/native.mjs';
-import { newPage, snapshot, startHarness } from './support/browser.mjs';
+import { newPage, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 
 const clock = '1993-06-10T09:00:00';
@@ -22,12 +22,7 @@ function statusOf(url) {
 }
 
 describe('the site on a plain static server', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   it('the gallery and a machine it links to load from inside the site alone', { timeout: 90_000 }, async () => {
     const page = await newPage(harness.browser, { localTime: clock, frozen: true });

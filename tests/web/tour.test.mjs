@@ -1,10 +1,10 @@
 // Every shipped machine in the browser: a tour through the windows it has, typed as real key
 // events, shows snapshot for snapshot what the native headless run shows, and the canvas
 // draws the main screen with the same pixels as the native picture.
-import { describe, it, before, after } from 'node:test';
-import { requireBuilds, shippedMachines } from './support/paths.mjs';
+import { describe, it } from 'node:test';
+import { shippedMachines } from './support/paths.mjs';
 import { machineOptions, nativeScreens, runNativeExpecting } from './support/native.mjs';
-import { canvasDifference, freezeBlink, newPage, openMachine, press, snapshot, startHarness } from './support/browser.mjs';
+import { canvasDifference, freezeBlink, newPage, openMachine, press, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 import { tourOf } from './support/tour.mjs';
 import assert from 'node:assert/strict';
@@ -12,12 +12,7 @@ import assert from 'node:assert/strict';
 const clock = '1993-06-10T09:00:00';
 
 describe('the tour of every shipped machine', () => {
-  let harness;
-  before(async () => {
-    requireBuilds();
-    harness = await startHarness();
-  });
-  after(async () => harness?.close());
+  const harness = fileHarness();
 
   for (const machine of shippedMachines) {
     it(machine, { timeout: 60_000 }, async () => {

@@ -74,12 +74,7 @@ void HeadlessHost::script_ran_out(pc::Machine& machine) {
 }
 
 pc::DateTime host_local_time() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
-                        .hour = local.tm_hour, .minute = local.tm_min,
-                        .second = local.tm_sec > 59 ? 59 : local.tm_sec, .hundredths = 0};
+    return local_date_time(std::time(nullptr), 0);
 }
 
 void run_headless(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,

@@ -7,6 +7,10 @@
 
 namespace host {
 
+// Whether the program took a key from the BIOS buffer since `last_head` was read: the
+// buffer's head moves each time it does. `last_head` is brought up to date.
+bool program_took_a_key(const pc::Machine& machine, std::uint16_t& last_head);
+
 // The first empty poll after the program took a key only lets it finish its screen (the clock
 // line), and may be a flush rather than a wait; a further one is a wait for a key.
 class KeyWait {

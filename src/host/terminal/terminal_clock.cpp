@@ -32,13 +32,8 @@ pc::DateTime LiveClock::now() const {
     if (start_) return fixed_start_time(*start_, since_fixed_start());
     timespec real{};
     ::clock_gettime(CLOCK_REALTIME, &real);
-    const std::time_t seconds = real.tv_sec + static_cast<std::time_t>(offset_.count());
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
-                        .hour = local.tm_hour, .minute = local.tm_min,
-                        .second = local.tm_sec > 59 ? 59 : local.tm_sec,
-                        .hundredths = static_cast<int>(real.tv_nsec / nanoseconds_per_hundredth)};
+    return local_date_time(real.tv_sec + static_cast<std::time_t>(offset_.count()),
+                           static_cast<int>(real.tv_nsec / nanoseconds_per_hundredth));
 }
 
 nanoseconds LiveClock::until_next_second() const {

@@ -15,6 +15,7 @@
 #include "host/terminal/live_runner.h"
 #include "host/explain/run_trace.h"
 #include "host/terminal/explain_mode.h"
+#include "host/headless/key_wait.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
@@ -48,7 +49,6 @@ private:
     bool type_script_key(pc::Machine& machine);
     bool type_terminal_keys(pc::Machine& machine);
     void take_terminal_input(pc::Machine& machine);
-    bool program_took_a_key(const pc::Machine& machine);
     void paint(pc::Machine& machine);
     [[noreturn]] void quit(pc::Machine& machine);
     void write_program_output();
@@ -89,13 +89,6 @@ void LiveHost::show_first_screen_without_terminal(pc::Machine& machine, const st
     screen.erase(0, screen.find('\n') + 1);  // the snapshot's header line
     std::fwrite(screen.data(), 1, screen.size(), stdout);
     std::_Exit(finish_output(stdout, 0));
-}
-
-bool LiveHost::program_took_a_key(const pc::Machine& machine) {
-    const std::uint16_t head = machine.memory().word(keyboard_head_address);
-    if (head == last_buffer_head_) return false;
-    last_buffer_head_ = head;
-    return true;
 }
 
 // Script keys come first, one per wait, as in a headless run: the program may flush the
@@ -195,7 +188,7 @@ void LiveHost::paint(pc::Machine& machine) {
 // screen is brought up to date and the process sleeps until a key comes or the clock's second
 // changes, so a waiting program costs nothing.
 void LiveHost::keyboard_idle(pc::Machine& machine) {
-    if (program_took_a_key(machine)) empty_polls_ = 0;
+    if (program_took_a_key(machine, last_buffer_head_)) empty_polls_ = 0;
     if (session_) {
         take_terminal_input(machine);
         if (type_terminal_keys(machine)) return;

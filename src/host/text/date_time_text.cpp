@@ -53,4 +53,12 @@ pc::DateTime advance_date_time(const pc::DateTime& start, long long seconds) {
                         .hundredths = start.hundredths};
 }
 
+pc::DateTime local_date_time(std::time_t seconds, int hundredths) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
+                        .hour = local.tm_hour, .minute = local.tm_min,
+                        .second = local.tm_sec > 59 ? 59 : local.tm_sec, .hundredths = hundredths};
+}
+
 }  // namespace host

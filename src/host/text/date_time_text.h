@@ -2,6 +2,7 @@
 // and in profiles.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -17,5 +18,9 @@ inline constexpr std::string_view date_time_accepted =
 
 // The date and time `seconds` later (leap years included).
 pc::DateTime advance_date_time(const pc::DateTime& start, long long seconds);
+
+// The host's local date and time at `seconds` since 1970, with `hundredths` of the second (a
+// leap second shows as :59, which DOS knows no better than).
+pc::DateTime local_date_time(std::time_t seconds, int hundredths);
 
 }  // namespace host

@@ -5,17 +5,16 @@
 
 #include "host/explain/row_explanation.h"
 #include "host/explain/run_trace.h"
+#include "host/headless/key_wait.h"
 #include "host/headless/snapshot.h"
 #include "host/terminal/terminal_clock.h"
+#include "host/text/date_time_text.h"
 #include "text/cp437.h"
 #include "host/web/page_bridge.h"
 #include "host/web/screen_canvas.h"
 
 namespace host::web {
 namespace {
-
-// The BIOS keyboard buffer's head pointer (0040:001A) moves each time the program takes a key.
-constexpr std::uint32_t keyboard_head_address = 0x41A;
 
 // The machine's clock on a page: the page's local time, or a fixed start that runs on with the
 // page's clock. Both follow the page's Date alone, so a page whose clock is replaced (a test,
@@ -30,13 +29,8 @@ public:
             const auto since = std::chrono::nanoseconds(static_cast<long long>((now - started_at_) * 1e6));
             return LiveClock::fixed_start_time(*start_, since < std::chrono::nanoseconds(0) ? std::chrono::nanoseconds(0) : since);
         }
-        const std::time_t seconds = static_cast<std::time_t>(std::floor(now / 1000));
-        std::tm local{};
-        ::localtime_r(&seconds, &local);
-        return pc::DateTime{.year = local.tm_year + 1900, .month = local.tm_mon + 1, .day = local.tm_mday,
-                            .hour = local.tm_hour, .minute = local.tm_min,
-                            .second = local.tm_sec > 59 ? 59 : local.tm_sec,
-                            .hundredths = static_cast<int>(std::fmod(now, 1000) / 10)};
+        return local_date_time(static_cast<std::time_t>(std::floor(now / 1000)),
+                               static_cast<int>(std::fmod(now, 1000) / 10));
     }
 
     // Milliseconds until the clock's seconds change, when the clock line is drawn again.
@@ -68,7 +62,6 @@ public:
 
 private:
     bool type_page_key(pc::Machine& machine);
-    bool program_took_a_key(const pc::Machine& machine);
 
     PageClock clock_;
     const report::VgaFont& font_;
@@ -82,13 +75,6 @@ private:
 // The run the page talks to while its program waits; there is one per module instance.
 pc::Machine* current_machine = nullptr;
 PageHost* current_host = nullptr;
-
-bool PageHost::program_took_a_key(const pc::Machine& machine) {
-    const std::uint16_t head = machine.memory().word(keyboard_head_address);
-    if (head == last_buffer_head_) return false;
-    last_buffer_head_ = head;
-    return true;
-}
 
 // Keys go into the BIOS buffer as the keyboard interrupt would put them there; what does not
 // fit waits on the page for room.
@@ -112,7 +98,7 @@ void PageHost::present(const pc::Machine& machine, bool blink_visible) const {
 // after a key may be a flush rather than a wait and returns at once; from the second on, the
 // page shows the screen and the run sleeps until a key comes or the clock's second changes.
 void PageHost::keyboard_idle(pc::Machine& machine) {
-    if (program_took_a_key(machine)) empty_polls_ = 0;
+    if (program_took_a_key(machine, last_buffer_head_)) empty_polls_ = 0;
     if (type_page_key(machine)) return;
     if (++empty_polls_ == 1) return;
     present(machine, true);

@@ -2,7 +2,8 @@
 // the machine page: open it with a chosen clock, type real keys, read snapshots and pixels.
 import puppeteer from 'puppeteer-core';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
-import { chromiumBinary, siteDir, temporaryFolder } from './paths.mjs';
+import { before, after } from 'node:test';
+import { chromiumBinary, requireBuilds, siteDir, temporaryFolder } from './paths.mjs';
 import { serveFolder } from './server.mjs';
 
 // Long enough for a cold start of the module on a busy two-core machine.
@@ -52,6 +53,18 @@ export async function startHarness() {
       await server.close();
     },
   };
+}
+
+// The harness of one test file: started before its tests (once the builds are there), closed
+// after them. Its fields (browser, server, siteUrl) are filled in when it has started.
+export function fileHarness() {
+  const harness = {};
+  before(async () => {
+    requireBuilds();
+    Object.assign(harness, await startHarness());
+  });
+  after(async () => harness.close?.());
+  return harness;
 }
 
 // The page's address for a run: args go in the query separated by "+", kept readable.
