@@ -308,7 +308,7 @@
     view.blinkVisible = true;
     programOutput.hidden = true;
     document.getElementById('run-again').hidden = true;
-    document.body.classList.remove('running');
+    document.body.classList.remove('running', 'failed');
     say('Starting the machine…');
     try {
       const { files, machineArgs } = await machineFiles(choice);
@@ -332,6 +332,7 @@
       if (view.run === run && run.running) say('');
     } catch (error) {
       say(error.message, 'error');
+      document.body.classList.add('failed');
       throw error;
     }
   }
@@ -427,7 +428,8 @@
   // glyph stays crisp; a window smaller than the screen itself shrinks it to fit.
   function fitScreen() {
     const stage = document.getElementById('stage');
-    const panel = view.explaining ? explainPanel.getBoundingClientRect().width : 0;
+    const besideScreen = getComputedStyle(stage).flexDirection === 'row';
+    const panel = view.explaining && besideScreen ? explainPanel.getBoundingClientRect().width : 0;
     const roomWidth = Math.max(stage.clientWidth - panel - 16, 160);
     const roomHeight = Math.max(window.innerHeight - stage.getBoundingClientRect().top -
                                 document.getElementById('keys').offsetHeight - 24, 120);
