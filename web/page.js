@@ -351,6 +351,8 @@
     if (event.ctrlKey && (event.key === 'Pause' || event.key === 'Cancel')) return 'Ctrl-Break';
     if (event.key === 'Tab' && event.shiftKey) return 'Shift-Tab';
     if (event.ctrlKey && !event.altKey && /^Key[A-Z]$/.test(event.code)) return `Ctrl-${event.code.slice(3)}`;
+    // As in the terminal, Alt-1..Alt-9 and Alt-0 stand for F1..F10 where the browser keeps an F-key.
+    if (event.altKey && !event.ctrlKey && /^Digit[0-9]$/.test(event.code)) return `F${Number(event.code.slice(5)) || 10}`;
     if (event.altKey || event.metaKey || event.ctrlKey) return null;
     if (keyNames[event.key]) return keyNames[event.key];
     return event.key.length === 1 && event.key >= ' ' && event.key <= '~' ? event.key : null;
