@@ -84,7 +84,7 @@ add_executable(vantril_web src/host/web/main.cpp)
 target_link_libraries(vantril_web PRIVATE vantril_web_host vantril_web_program)
 # What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
 target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS} "-sASYNCIFY_REMOVE=['${never_waiting}']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_explain','_vantril_repaint']")
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_snapshot','_vantril_explain','_vantril_repaint']")
 set_target_properties(vantril_web PROPERTIES OUTPUT_NAME vantril SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)
 

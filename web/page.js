@@ -113,11 +113,11 @@
         peekKey: () => (this.keys.length > 0 ? this.keys[0] : -1),
         dropKey: () => { this.keys.shift(); },
         now: () => Date.now(),
-        present: (pixels, width, height, snapshot, blinks) => {
-          if (!this.stopped && this.hooks.present) this.hooks.present(pixels, width, height, snapshot, blinks);
+        present: (pixels, width, height, blinks) => {
+          if (!this.stopped && this.hooks.present) this.hooks.present(pixels, width, height, blinks);
         },
         speaker: (on, divisor) => { if (!this.stopped) speaker(on, divisor); },
-        ended: (code, output) => { if (this.hooks.ended) this.hooks.ended(code, output); },
+        ended: (code, output, snapshot) => { if (this.hooks.ended) this.hooks.ended(code, output, snapshot); },
         measureDrive: async (letter) => {
           this.suspended = true;
           const answer = await measureDrive(this.args, this.files, letter);
@@ -250,7 +250,7 @@
     scale: 1,
   };
 
-  function present(pixels, width, height, snapshot, blinks) {
+  function present(pixels, width, height, blinks) {
     if (width === 0 || height === 0) {
       ({ width, height } = screenDefault);
       pixels = new Uint8Array(width * height * 4);
@@ -262,7 +262,6 @@
       fitScreen();
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
-    view.snapshot = snapshot;
     view.blinks = blinks;
     scheduleBlink();
     const now = performance.now();
@@ -290,8 +289,9 @@
     for (const resolve of waiters) resolve();
   }
 
-  function ended(code, output) {
+  function ended(code, output, snapshot) {
     clearTimeout(view.blinkTimer);
+    view.snapshot = snapshot;
     programOutput.textContent = output;
     programOutput.hidden = output === '';
     say(`The program ended with exit status ${code}. Press Enter or choose Run again to start it again.`);
@@ -316,7 +316,7 @@
       const run = new Instance(args, files, {
         present: (...shown) => { if (view.run === run) present(...shown); },
         waiting: () => { if (view.run === run) resolveIdle(); },
-        ended: (code, output) => { if (view.run === run) ended(code, output); },
+        ended: (...end) => { if (view.run === run) ended(...end); },
       });
       view.run = run;
       document.getElementById('machine-name').textContent = choice.title || choice.machine || 'the built-in machine';
@@ -610,7 +610,17 @@
       if (!run || !run.running || (run.waiter && run.keys.length === 0 && view.firstPaint)) return Promise.resolve();
       return new Promise((resolve) => view.idleWaiters.push(resolve));
     },
-    snapshot(number) { return view.snapshot.replace(/^@screen 1 /, `@screen ${number} `); },
+    // The screen shown, made by the run when asked; after the run, the one it ended with.
+    snapshot(number) {
+      const run = view.run;
+      if (run && run.running && run.module) {
+        const pointer = run.call('vantril_snapshot', number);
+        const text = run.module.UTF8ToString(pointer);
+        run.module._free(pointer);
+        return text;
+      }
+      return view.snapshot.replace(/^@screen 1 /, `@screen ${number} `);
+    },
     freezeBlink(visible) {
       view.blinkFrozen = true;
       clearTimeout(view.blinkTimer);

@@ -19,14 +19,15 @@ void drop_page_key();
 // Milliseconds since 1970 of the page's clock (its Date), which tests may replace.
 double page_clock_milliseconds();
 
-// The screen as drawn: `rgba` holds width x height pixels. `snapshot` is the run's cells
-// snapshot of it; `blinks` says whether any cell on it blinks.
-void present_screen(const std::uint8_t* rgba, int width, int height, const std::string& snapshot, bool blinks);
+// The screen as drawn: `rgba` holds width x height pixels; `blinks` says whether any cell on
+// it blinks.
+void present_screen(const std::uint8_t* rgba, int width, int height, bool blinks);
 
 // The program switched the speaker on or off; a tone's pitch is 1193182 / divisor Hz.
 void sound_speaker(bool on, std::uint16_t divisor);
 
-// The run ended with `code`; `output` is what the program wrote to standard output.
-void announce_end(int code, const std::string& output);
+// The run ended with `code`; `output` is what the program wrote to standard output, and
+// `last_snapshot` the cells snapshot (numbered 1) of the screen it left.
+void announce_end(int code, const std::string& output, const std::string& last_snapshot);
 
 }  // namespace host::web

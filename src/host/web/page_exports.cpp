@@ -1,6 +1,6 @@
 // What the page may ask of a module instance at any time, also while its program waits for a
-// key: the keystroke of a key's name, a row's explanation, the screen drawn again in a blink
-// phase. Texts are returned in memory the page frees.
+// key: the keystroke of a key's name, the screen's snapshot, a row's explanation, the screen
+// drawn again in a blink phase. Texts are returned in memory the page frees.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -30,6 +30,10 @@ EMSCRIPTEN_KEEPALIVE int vantril_keystroke(const char* name) {
     const auto* script = std::get_if<host::KeyScript>(&parsed);
     if (script == nullptr || script->size() != 1 || script->front().kind != host::ScriptStep::Kind::key) return -1;
     return script->front().keystroke;
+}
+
+EMSCRIPTEN_KEEPALIVE char* vantril_snapshot(int number) {
+    return page_owned_copy(host::web::current_snapshot(number));
 }
 
 EMSCRIPTEN_KEEPALIVE char* vantril_explain(int row) { return page_owned_copy(host::web::current_explanation(row)); }

@@ -91,7 +91,7 @@ bool PageHost::type_page_key(pc::Machine& machine) {
 void PageHost::present(const pc::Machine& machine, bool blink_visible) const {
     const pc::ScreenView screen = machine.screen();
     const CanvasImage image = draw_screen(screen, font_, blink_visible || !blinking_);
-    present_screen(image.rgba.data(), image.width, image.height, format_snapshot(screen, ScreenFormat::cells, 1), image.blinks && blinking_);
+    present_screen(image.rgba.data(), image.width, image.height, image.blinks && blinking_);
 }
 
 // The program polls the keyboard in a loop that redraws the clock line. The first empty poll
@@ -134,7 +134,7 @@ void PageHost::exit(pc::Machine& machine, int code) {
     }
     current_machine = nullptr;
     current_host = nullptr;
-    announce_end(code, output);
+    announce_end(code, output, format_snapshot(machine.screen(), ScreenFormat::cells, 1));
     std::_Exit(code);
 }
 
@@ -150,6 +150,10 @@ void run_in_page(const HostOptions& options, const pc::MachineConfig& config, co
     current_host = &host;
     start_program(machine, options.program_arguments, entry);
     host.exit(machine, 0);
+}
+
+std::string current_snapshot(int number) {
+    return current_machine ? format_snapshot(current_machine->screen(), ScreenFormat::cells, number) : std::string();
 }
 
 std::string current_explanation(int row) {

@@ -13,9 +13,11 @@ namespace host::web {
 void run_in_page(const HostOptions& options, const pc::MachineConfig& config, const report::VgaFont& font,
                  ProgramEntry entry);
 
-// The running run's answers for the page while the program waits: the explanation of one row
-// of the screen now shown (empty when no run waits or the row is not on it), and the screen
-// drawn again in a blink phase.
+// The running run's answers for the page while the program waits: the cells snapshot of the
+// screen now shown (numbered `number`), made only when asked for, not at every repaint; the
+// explanation of one row of it (empty when no run waits or the row is not on it); and the
+// screen drawn again in a blink phase.
+std::string current_snapshot(int number);
 std::string current_explanation(int row);
 void repaint_current(bool blink_visible);
 
