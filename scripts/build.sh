@@ -21,6 +21,9 @@ case "$kind" in
   *) echo "build.sh: expected release, sanitize, packager or web, got '$kind'" >&2; exit 64 ;;
 esac
 build="$top/build/$kind"
+# ccache (where installed) shares its results between checkouts in other folders, a CI clone
+# included: paths below the checkout are hashed relative to it.
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=true
 configure=(cmake)
 if [[ $kind == web ]]; then
   "$top/scripts/build.sh" release vantril

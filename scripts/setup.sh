@@ -15,6 +15,8 @@ run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-de
 # The web build: Debian's emscripten (with its node), python3 for the site's maker and server.
 web_packages=(emscripten python3)
 test_packages=(libgtest-dev libgmock-dev googletest tmux)
+# Every test run builds four configurations; ccache keeps a second run from compiling again.
+test_packages+=(ccache)
 # Terminal types beyond the base set (xterm-16color) for the colour tests.
 test_packages+=(ncurses-term)
 # The peers the report tests check the exports with.
