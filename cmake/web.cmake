@@ -32,7 +32,7 @@ endfunction()
 # The program's folders and the platform, whole; of the host, what a page run needs: the
 # options and the machine catalog, profiles, captures, explanations, headless snapshots and
 # the report runs, the live clock, and the report writers other than the picture encoder.
-vantril_web_sources(web_program_sources driver/*.cpp probes/*.cpp screen/*.cpp format/*.cpp platform/*.cpp)
+vantril_web_sources(web_program_sources driver/*.cpp probes/*.cpp record/*.cpp screen/*.cpp format/*.cpp platform/*.cpp)
 vantril_web_sources(web_host_sources
   text/*.cpp export/*.cpp host/text/*.cpp host/profile/*.cpp host/import/*.cpp host/explain/*.cpp
   host/cli/*.cpp host/headless/*.cpp host/terminal/terminal_clock.cpp host/web/*.cpp)

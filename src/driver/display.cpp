@@ -1,7 +1,7 @@
 #include "driver/display.h"
 
-#include "driver/errors.h"
-#include "driver/system_info.h"
+#include "record/errors.h"
+#include "record/system_info.h"
 #include "screen/popup.h"
 #include "screen/primitives.h"
 

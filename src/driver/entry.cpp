@@ -5,7 +5,7 @@
 #include "driver/display.h"
 #include "driver/options.h"
 #include "driver/report.h"
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 #include "probes/drives.h"
 #include "probes/ems.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "screen/keyboard.h"
 #include "screen/primitives.h"
 

@@ -4,8 +4,8 @@
 
 #include "driver/display.h"
 #include "driver/environment.h"
-#include "driver/errors.h"
-#include "driver/system_info.h"
+#include "record/errors.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "driver/environment.h"
-#include "driver/errors.h"
-#include "driver/system_info.h"
-#include "format/clock_line.h"
+#include "record/errors.h"
+#include "record/system_info.h"
+#include "screen/clock_line.h"
 #include "format/thousands.h"
 #include "probes/drives.h"
 #include "probes/equipment.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "export/report_screen.h"
 
 namespace report {

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "screen/primitives.h"
 
 namespace {

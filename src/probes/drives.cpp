@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/errors.h"
+#include "record/errors.h"
 #include "platform/pc.h"
 
 const char* const drive_type_names[6] = {

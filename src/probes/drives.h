@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "screen/popup.h"
 
 // Index PhysicalDrive::drive_type; ¼ and ½ are the code page 437 bytes ACh and ABh.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "format/thousands.h"
 #include "probes/detail_window.h"
 #include "probes/drives.h"

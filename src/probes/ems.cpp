@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "driver/errors.h"
-#include "driver/system_info.h"
+#include "record/errors.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "probes/equipment.h"
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 #include "screen/primitives.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 #include "screen/popup.h"
 

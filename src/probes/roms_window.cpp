@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "probes/detail_window.h"
 #include "probes/roms.h"
 #include "screen/keyboard.h"

@@ -1,6 +1,6 @@
 #include "probes/xms.h"
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "probes/memory.h"
 
 const char* const hma_state_names[3] = {"None", "Available", "In Use by a Program"};

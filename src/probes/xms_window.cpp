@@ -1,5 +1,5 @@
 // F2: the extended-memory details window.
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "format/thousands.h"
 #include "probes/detail_window.h"
 #include "probes/xms.h"

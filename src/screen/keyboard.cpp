@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "format/clock_line.h"
+#include "screen/clock_line.h"
 #include "screen/beep.h"
 #include "screen/keyboard.h"
 #include "screen/primitives.h"

@@ -2,7 +2,7 @@
 // moves a pop-up's window and closes it, with the nesting of key loops kept bounded.
 #include "screen/popup.h"
 
-#include "format/clock_line.h"
+#include "screen/clock_line.h"
 #include "screen/keyboard.h"
 
 std::int16_t popup_depth = 0;

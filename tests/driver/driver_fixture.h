@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "screen/primitives.h"
 #include "support/test_machine.h"
 

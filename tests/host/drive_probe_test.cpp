@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/entry.h"
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/config.h"
 
 namespace {

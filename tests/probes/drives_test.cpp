@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
+#include "record/errors.h"
 #include "probes/equipment.h"
 #include "probes/probe_fixture.h"
 

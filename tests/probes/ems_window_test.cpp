@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "probes/ems.h"
 #include "window_session.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/config.h"
 #include "platform/machine.h"
 #include "probes/drives.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "probes/roms.h"
 #include "window_session.h"
 

@@ -1,8 +1,8 @@
 #include "window_session.h"
 
 #include "driver/display.h"
-#include "driver/system_info.h"
-#include "format/clock_line.h"
+#include "record/system_info.h"
+#include "screen/clock_line.h"
 #include "probes/drives.h"
 #include "probes/ems.h"
 #include "probes/equipment.h"

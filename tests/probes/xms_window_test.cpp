@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "probes/xms.h"
 #include "screen/popup.h"
 #include "window_session.h"

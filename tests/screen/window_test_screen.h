@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/clock_line.h"
+#include "screen/clock_line.h"
 #include "platform/machine.h"
 #include "screen/colours.h"
 #include "screen/help.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "host/cli/host_message.h"
 #include "host/cli/exit_codes.h"
 #include "host/headless/headless_runner.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "host/cli/host_options.h"
 #include "host/cli/program_launch.h"
 #include "platform/config.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
 #include "host/cli/host_options.h"

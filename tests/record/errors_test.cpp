@@ -1,8 +1,8 @@
-#include "driver/errors.h"
+#include "record/errors.h"
 
 #include <iostream>
 
-#include "driver_fixture.h"
+#include "driver/driver_fixture.h"
 #include "probes/drives.h"
 
 namespace {

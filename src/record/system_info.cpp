@@ -1,4 +1,4 @@
-#include "driver/system_info.h"
+#include "record/system_info.h"
 
 SystemInfo system_info{};
 

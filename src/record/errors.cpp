@@ -1,10 +1,10 @@
-#include "driver/errors.h"
+#include "record/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "driver/system_info.h"
+#include "record/system_info.h"
 #include "platform/pc.h"
 #include "screen/beep.h"
 #include "screen/primitives.h"

@@ -1,4 +1,4 @@
-#include "format/clock_line.h"
+#include "screen/clock_line.h"
 
 #include "support/test_machine.h"
 

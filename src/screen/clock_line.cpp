@@ -1,4 +1,4 @@
-#include "format/clock_line.h"
+#include "screen/clock_line.h"
 
 #include "format/date_format.h"
 #include "format/time_format.h"
