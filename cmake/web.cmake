@@ -35,9 +35,9 @@ endfunction()
 vantril_web_sources(web_program_sources driver/*.cpp probes/*.cpp record/*.cpp screen/*.cpp format/*.cpp platform/*.cpp)
 vantril_web_sources(web_host_sources
   text/*.cpp export/*.cpp host/text/*.cpp host/profile/*.cpp host/import/*.cpp host/explain/*.cpp
-  host/cli/*.cpp host/headless/*.cpp host/terminal/terminal_clock.cpp host/web/*.cpp)
+  host/run/*.cpp host/web/*.cpp)
 list(FILTER web_host_sources EXCLUDE REGEX
-  "/(cli/main|export/(png|html|picture)_report|export/vga_font_file|headless/drive_probe_process)\\.cpp$")
+  "/(export/(png|html|picture)_report|export/vga_font_file)\\.cpp$")
 
 add_library(vantril_web_program STATIC ${web_program_sources})
 add_library(vantril_web_host STATIC ${web_host_sources})

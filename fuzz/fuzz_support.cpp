@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/cli/printable_text.h"
+#include "host/run/printable_text.h"
 
 namespace fuzz {
 

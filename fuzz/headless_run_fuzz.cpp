@@ -28,9 +28,9 @@
 
 #include "driver/entry.h"
 #include "fuzz_support.h"
-#include "host/cli/host_options.h"
-#include "host/cli/program_launch.h"
-#include "host/headless/headless_runner.h"
+#include "host/run/host_options.h"
+#include "host/run/program_launch.h"
+#include "host/run/headless_runner.h"
 #include "host/profile/profile_loader.h"
 
 namespace {

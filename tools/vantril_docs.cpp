@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/cli/manual_page.h"
-#include "host/cli/output_status.h"
+#include "host/run/output_status.h"
 
 int main(int argc, char** argv) {
     const std::string_view kind = argc == 2 ? argv[1] : "";

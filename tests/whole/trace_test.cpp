@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/entry.h"
-#include "host/cli/program_launch.h"
-#include "host/explain/service_log.h"
+#include "host/run/program_launch.h"
+#include "host/run/service_log.h"
 #include "support/test_machine.h"
 #include "vantril_run.h"
 #include "support/message_text.h"

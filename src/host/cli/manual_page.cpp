@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "host/cli/exit_codes.h"
-#include "host/cli/host_options.h"
-#include "host/cli/live_keys.h"
-#include "host/cli/secret_masking.h"
-#include "host/headless/key_script.h"
+#include "host/run/exit_codes.h"
+#include "host/run/host_options.h"
+#include "host/run/live_keys.h"
+#include "host/run/secret_masking.h"
+#include "host/run/key_script.h"
 #include "host/text/concat.h"
 
 namespace host {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/cli/exit_codes.h"
-#include "host/cli/host_message.h"
-#include "host/cli/machine_catalog.h"
-#include "host/import/import_command.h"
+#include "host/run/exit_codes.h"
+#include "host/run/host_message.h"
+#include "host/run/machine_catalog.h"
+#include "host/run/import_command.h"
 
 namespace host {
 namespace {

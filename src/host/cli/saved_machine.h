@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/cli/host_options.h"
+#include "host/run/host_options.h"
 
 namespace host {
 

@@ -2,8 +2,8 @@
 // controlling terminal. The terminal bridge defines it.
 #pragma once
 
-#include "host/cli/host_options.h"
-#include "host/cli/program_launch.h"
+#include "host/run/host_options.h"
+#include "host/run/program_launch.h"
 #include "platform/config.h"
 
 namespace host {

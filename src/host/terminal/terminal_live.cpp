@@ -10,14 +10,14 @@
 #include <string>
 #include <variant>
 
-#include "host/cli/host_message.h"
-#include "host/cli/output_status.h"
+#include "host/run/host_message.h"
+#include "host/run/output_status.h"
 #include "host/terminal/live_runner.h"
-#include "host/explain/run_trace.h"
+#include "host/run/run_trace.h"
 #include "host/terminal/explain_mode.h"
-#include "host/headless/key_wait.h"
-#include "host/headless/snapshot.h"
-#include "host/terminal/terminal_clock.h"
+#include "host/run/key_wait.h"
+#include "host/run/snapshot.h"
+#include "host/run/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
 #include "host/terminal/terminal_session.h"
 

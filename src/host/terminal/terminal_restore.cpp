@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/cli/chained_signals.h"
-#include "host/cli/output_file.h"
+#include "host/run/chained_signals.h"
+#include "host/run/output_file.h"
 
 namespace host {
 namespace {

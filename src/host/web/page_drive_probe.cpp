@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "host/headless/drive_probe.h"
+#include "host/run/drive_probe.h"
 
 namespace host {
 namespace {

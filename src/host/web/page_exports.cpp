@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "host/headless/key_script.h"
+#include "host/run/key_script.h"
 #include "host/web/web_run.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "export/cell_colours.h"
 #include "export/screen_pixels.h"
-#include "host/headless/report_screen_copy.h"
+#include "host/run/report_screen_copy.h"
 
 namespace host::web {
 

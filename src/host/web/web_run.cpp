@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include "host/explain/row_explanation.h"
-#include "host/explain/run_trace.h"
-#include "host/headless/key_wait.h"
-#include "host/headless/snapshot.h"
-#include "host/terminal/terminal_clock.h"
+#include "host/run/run_trace.h"
+#include "host/run/key_wait.h"
+#include "host/run/snapshot.h"
+#include "host/run/terminal_clock.h"
 #include "host/text/date_time_text.h"
 #include "text/cp437.h"
 #include "host/web/page_bridge.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "export/vga_font.h"
-#include "host/cli/host_options.h"
-#include "host/cli/program_launch.h"
+#include "host/run/host_options.h"
+#include "host/run/program_launch.h"
 #include "platform/config.h"
 
 namespace host::web {

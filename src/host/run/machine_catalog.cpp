@@ -1,0 +1,199 @@
+#include "host/run/machine_catalog.h"
+
+#include <sys/auxv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "host/run/printable_text.h"
+#include "host/profile/profile_loader.h"
+#include "host/text/nearest_name.h"
+#include "host/text/text_wrap.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view profile_extension = ".toml";
+
+std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::filesystem::path>& directories) {
+    std::vector<std::filesystem::path> profiles;
+    for (const std::filesystem::path& directory : directories) {
+        std::error_code error;
+        std::vector<std::filesystem::path> here;
+        for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+            if (entry.path().extension() == profile_extension && entry.is_regular_file(error)) {
+                here.push_back(entry.path());
+            }
+        }
+        std::sort(here.begin(), here.end());
+        for (const std::filesystem::path& path : here) {
+            const bool hidden = std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
+                return p.stem() == path.stem();
+            });
+            if (!hidden) profiles.push_back(path);
+        }
+    }
+    return profiles;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool among(const std::vector<std::filesystem::path>& profiles, const std::filesystem::path& file) {
+    return std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
+        return same_name(p.stem().string(), file.stem().string());
+    });
+}
+
+std::vector<std::filesystem::path> users_profiles(const std::optional<std::filesystem::path>& users) {
+    if (!users) return {};
+    std::vector<std::filesystem::path> profiles = shipped_profiles({*users});
+    std::erase_if(profiles, [](const std::filesystem::path& p) { return same_name(p.stem().string(), builtin_machine_name); });
+    return profiles;
+}
+
+// The profiles --machine finds by name, the first of a name winning: the user's own, then
+// the shipped ones.
+std::vector<std::filesystem::path> catalog_profiles(const std::vector<std::filesystem::path>& directories,
+                                                    const std::optional<std::filesystem::path>& users) {
+    std::vector<std::filesystem::path> profiles = users_profiles(users);
+    for (const std::filesystem::path& file : shipped_profiles(directories)) {
+        if (!among(profiles, file)) profiles.push_back(file);
+    }
+    return profiles;
+}
+
+std::string description_of(const std::filesystem::path& file) {
+    const LoadedProfile loaded = load_profile(file);
+    if (const auto* config = std::get_if<pc::MachineConfig>(&loaded)) return config->description;
+    return "(cannot be used: " + std::get<ProfileProblems>(loaded).front().message() + ")";
+}
+
+std::variant<pc::MachineConfig, ProfileProblems, UsageError> from_loaded(LoadedProfile loaded) {
+    if (auto* problems = std::get_if<ProfileProblems>(&loaded)) return std::move(*problems);
+    return std::move(std::get<pc::MachineConfig>(loaded));
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> profile_directories() {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        // Without /proc (a fresh chroot, some containers) the kernel still tells the program
+        // the path it was started by.
+        const auto* started_as = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        executable = started_as ? std::filesystem::weakly_canonical(started_as, error) : std::filesystem::path();
+    }
+    if (!executable.empty()) {
+        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
+        if (std::filesystem::is_directory(installed, error)) return {installed};
+    }
+    return {VANTRIL_PROFILE_DIR};
+}
+
+std::optional<std::filesystem::path> user_profile_directory(const char* xdg_data_home, const char* home) {
+    std::filesystem::path data;
+    if (xdg_data_home && xdg_data_home[0] == '/') {
+        data = xdg_data_home;
+    } else if (home && home[0] == '/') {
+        data = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return std::nullopt;
+    }
+    return data / "vantril" / "profiles";
+}
+
+std::vector<MachineListing> list_machines(const std::vector<std::filesystem::path>& directories,
+                                          const std::optional<std::filesystem::path>& users) {
+    std::vector<MachineListing> machines{
+        {std::string(builtin_machine_name), pc::default_machine_config().description + " (built in)"}};
+    const std::vector<std::filesystem::path> own = users_profiles(users);
+    for (const std::filesystem::path& file : shipped_profiles(directories)) {
+        if (file.stem() == builtin_machine_name) continue;
+        std::string description = description_of(file);
+        if (among(own, file)) description += " (hidden by your own)";
+        machines.push_back({file.stem().string(), std::move(description)});
+    }
+    for (const std::filesystem::path& file : own) {
+        machines.push_back({file.stem().string(), description_of(file) + " (your own)"});
+    }
+    return machines;
+}
+
+std::string_view machine_name_of(std::string_view name) {
+    if (name.size() > profile_extension.size() &&
+        same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
+        name.remove_suffix(profile_extension.size());
+    }
+    return name;
+}
+
+std::optional<std::filesystem::path> users_machine(std::string_view name,
+                                                   const std::optional<std::filesystem::path>& users) {
+    for (const std::filesystem::path& file : users_profiles(users)) {
+        if (same_name(file.stem().string(), name)) return file;
+    }
+    return std::nullopt;
+}
+
+bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories) {
+    if (same_name(name, builtin_machine_name)) return true;
+    const auto shipped = shipped_profiles(directories);
+    return std::any_of(shipped.begin(), shipped.end(),
+                       [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
+}
+
+std::string format_machine_listing(const std::vector<MachineListing>& machines) {
+    constexpr std::size_t width = 80;
+    std::size_t name_width = 0;
+    for (const MachineListing& machine : machines) name_width = std::max(name_width, machine.name.size());
+    std::string text;
+    for (const MachineListing& machine : machines) {
+        text += hanging_paragraph(printable_text(machine.name), printable_text(machine.description), name_width + 2, width);
+    }
+    return text;
+}
+
+std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
+    const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories,
+    const std::optional<std::filesystem::path>& users) {
+    if (!machine || same_name(*machine, builtin_machine_name)) return pc::default_machine_config();
+    std::error_code error;
+    const bool is_path = machine->find('/') != std::string::npos;
+    if (is_path || std::filesystem::is_regular_file(*machine, error)) {
+        if (!std::filesystem::exists(*machine, error)) {
+            return UsageError{"--machine: no profile file " + *machine +
+                              " (accepted: a profile file, or a name that --list-machines shows)"};
+        }
+        return from_loaded(load_profile(*machine));
+    }
+
+    // One of the user's own machines or a shipped one, by its name or its file name, in any
+    // case; the run knows it by the name the listing shows.
+    const std::string_view name = machine_name_of(*machine);
+    const auto profiles = catalog_profiles(directories, users);
+    const auto found = std::find_if(profiles.begin(), profiles.end(), [&](const std::filesystem::path& file) {
+        return same_name(file.stem().string(), name);
+    });
+    if (found != profiles.end()) {
+        auto chosen = from_loaded(load_profile(*found));
+        if (auto* config = std::get_if<pc::MachineConfig>(&chosen)) config->name = found->stem().string();
+        return chosen;
+    }
+
+    std::vector<std::string> names{std::string(builtin_machine_name)};
+    for (const std::filesystem::path& file : profiles) names.push_back(file.stem().string());
+    std::string accepted;
+    for (const std::string& known : names) accepted += (accepted.empty() ? "" : ", ") + known;
+    const auto meant = nearest_name(name, names);
+    return UsageError{"--machine: no machine named '" + *machine + "'" +
+                      (meant ? "; did you mean " + *meant + "?" : "") +
+                      " (accepted: a profile file, or one of: " + accepted + ")"};
+}
+
+}  // namespace host

@@ -1,0 +1,200 @@
+#include "host/run/machine_catalog.h"
+#include "host/cli/saved_machine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two profile directories, as an installed vantril and the source tree would have them.
+class MachineCatalog : public testing::Test {
+protected:
+    MachineCatalog() {
+        fs::create_directories(first_);
+        fs::create_directories(second_);
+        write(first_ / "xt.toml", "description = \"IBM XT, installed copy\"\n");
+        write(first_ / "broken.toml", "description = \"broken\"\n[video]\nadapter = \"Hercules\"\n");
+        write(second_ / "xt.toml", "description = \"IBM XT, source copy\"\n");
+        write(second_ / "at.toml", "description = \"IBM AT\"\nprocessor = { type = \"80286\" }\n");
+        write(second_ / "default.toml", "description = \"never listed: the built-in machine has the name\"\n");
+        write(second_ / "notes.txt", "not a profile");
+    }
+    ~MachineCatalog() override { fs::remove_all(root_); }
+
+    static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+    std::vector<fs::path> directories() const { return {first_, second_}; }
+
+    const fs::path root_ = fs::temp_directory_path() / ("vantril-catalog-" + std::to_string(::getpid()));
+    const fs::path first_ = root_ / "first";
+    const fs::path second_ = root_ / "second";
+};
+
+TEST_F(MachineCatalog, ListsTheBuiltInMachineThenShippedProfilesByName) {
+    const auto machines = host::list_machines(directories());
+    ASSERT_EQ(machines.size(), 4u);
+    EXPECT_EQ(machines[0].name, "default");
+    EXPECT_EQ(machines[0].description, pc::default_machine_config().description + " (built in)");
+    EXPECT_EQ(machines[1].name, "broken");
+    EXPECT_NE(machines[1].description.find("(cannot be used: "), std::string::npos);
+    EXPECT_NE(machines[1].description.find("video.adapter"), std::string::npos);
+    EXPECT_EQ(machines[2].name, "xt");
+    EXPECT_EQ(machines[2].description, "IBM XT, installed copy");
+    EXPECT_EQ(machines[3].name, "at");
+
+    const std::string listing = host::format_machine_listing({{"default", "one"}, {"at", "two"}});
+    EXPECT_EQ(listing, "default  one\nat       two\n");
+
+    // A long description wraps beside the names, so that the listing fits 80 columns.
+    const std::string words = "word word word word word word word word word word word word word word word word";
+    EXPECT_EQ(host::format_machine_listing({{"xt", words}}),
+              "xt  word word word word word word word word word word word word word word word\n"
+              "    word\n");
+}
+
+TEST_F(MachineCatalog, ShippedNamesMatchInAnyCaseWithOrWithoutTheExtension) {
+    for (const char* name : {"AT", "at.toml", "At.TOML", "DEFAULT"}) {
+        EXPECT_TRUE(std::holds_alternative<pc::MachineConfig>(host::choose_machine(name, directories()))) << name;
+    }
+    const auto misspelt = host::choose_machine("tx", directories());
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(misspelt));
+    EXPECT_NE(std::get<host::UsageError>(misspelt).reason.find("'tx'; did you mean xt?"), std::string::npos)
+        << std::get<host::UsageError>(misspelt).reason;
+}
+
+TEST_F(MachineCatalog, ChoosesBuiltInShippedOrFileAndRefusesUnknownNames) {
+    const auto builtin = host::choose_machine(std::nullopt, directories());
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(builtin));
+    EXPECT_EQ(std::get<pc::MachineConfig>(builtin).name, "default");
+
+    const auto at = host::choose_machine("at", directories());
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(at));
+    EXPECT_EQ(std::get<pc::MachineConfig>(at).processor.processor, pc::Processor::i80286);
+
+    const auto by_path = host::choose_machine((second_ / "xt.toml").string(), directories());
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(by_path));
+    EXPECT_EQ(std::get<pc::MachineConfig>(by_path).description, "IBM XT, source copy");
+
+    EXPECT_TRUE(std::holds_alternative<host::ProfileProblems>(host::choose_machine("broken", directories())));
+
+    const auto unknown = host::choose_machine("pdp11", directories());
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(unknown));
+    EXPECT_NE(std::get<host::UsageError>(unknown).reason.find("one of: default, broken, xt, at"), std::string::npos)
+        << std::get<host::UsageError>(unknown).reason;
+
+    const auto missing_file = host::choose_machine((root_ / "nowhere.toml").string(), directories());
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(missing_file));
+    EXPECT_NE(std::get<host::UsageError>(missing_file).reason.find("no profile file"), std::string::npos);
+}
+
+TEST(UserMachineFolder, FollowsTheXdgRules) {
+    struct Case {
+        const char* xdg_data_home;
+        const char* home;
+        std::optional<fs::path> folder;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"/data", "/home/u", fs::path("/data/vantril/profiles")},
+             {nullptr, "/home/u", fs::path("/home/u/.local/share/vantril/profiles")},
+             {"", "/home/u", fs::path("/home/u/.local/share/vantril/profiles")},
+             {"relative/data", "/home/u", fs::path("/home/u/.local/share/vantril/profiles")},
+             {nullptr, nullptr, std::nullopt},
+             {nullptr, "relative", std::nullopt},
+         }) {
+        EXPECT_EQ(host::user_profile_directory(each.xdg_data_home, each.home), each.folder)
+            << (each.xdg_data_home ? each.xdg_data_home : "(unset)") << ", " << (each.home ? each.home : "(unset)");
+    }
+}
+
+// The user's own machines beside the shipped ones: listed after them and marked; a name of
+// the user's wins over a shipped one in any case, which is listed as hidden.
+class UserMachines : public MachineCatalog {
+protected:
+    UserMachines() {
+        fs::create_directories(users_);
+        write(users_ / "mine.toml", "description = \"my own AT\"\nname = \"Something else\"\n");
+        write(users_ / "XT.toml", "description = \"my XT\"\n");
+        write(users_ / "default.toml", "description = \"never read: the built-in machine has the name\"\n");
+    }
+    const fs::path users_ = root_ / "users";
+};
+
+TEST_F(UserMachines, AreListedAfterTheShippedOnesAndHideTheSameName) {
+    const auto machines = host::list_machines(directories(), users_);
+    std::vector<std::string> listed;
+    for (const auto& machine : machines) listed.push_back(machine.name + ": " + machine.description);
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "default: " + pc::default_machine_config().description + " (built in)",
+                          "broken: " + machines[1].description,
+                          "xt: IBM XT, installed copy (hidden by your own)",
+                          "at: IBM AT",
+                          "XT: my XT (your own)",
+                          "mine: my own AT (your own)",
+                      }));
+}
+
+TEST_F(UserMachines, AreChosenByNameAndTheRunKnowsTheNameTheListingShows) {
+    const auto mine = host::choose_machine("MINE.toml", directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(mine));
+    EXPECT_EQ(std::get<pc::MachineConfig>(mine).description, "my own AT");
+    EXPECT_EQ(std::get<pc::MachineConfig>(mine).name, "mine");
+
+    const auto xt = host::choose_machine("xt", directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(xt));
+    EXPECT_EQ(std::get<pc::MachineConfig>(xt).description, "my XT");
+
+    // A shipped machine however it was typed, and a profile file by its own name, never its path.
+    const auto at = host::choose_machine("AT.TOML", directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(at));
+    EXPECT_EQ(std::get<pc::MachineConfig>(at).name, "at");
+    const auto by_path = host::choose_machine((users_ / "mine.toml").string(), directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(by_path));
+    EXPECT_EQ(std::get<pc::MachineConfig>(by_path).name, "Something else");
+    const auto by_plain_path = host::choose_machine((second_ / "at.toml").string(), directories(), users_);
+    EXPECT_EQ(std::get<pc::MachineConfig>(by_plain_path).name, "at");
+
+    const auto missing = host::choose_machine("nothing", directories(), fs::path(root_ / "no-such-folder"));
+    EXPECT_TRUE(std::holds_alternative<host::UsageError>(missing));
+}
+
+TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
+    struct Case {
+        std::string name;
+        bool replace;
+        std::string expected;  // the file's name, or a part of the refusal
+    };
+    for (const Case& each : std::vector<Case>{
+             {"new", false, "new.toml"},
+             {"New.TOML", false, "New.toml"},
+             {"mine", true, "mine.toml"},
+             {"my-486_dx2.v2", false, "my-486_dx2.v2.toml"},
+             {"mine", false, "you have a machine named 'mine' already"},
+             {"MINE", false, "you have a machine named 'mine' already"},
+             {"Mine", true, "mine.toml"},
+             {"at", false, "'at' is the name of a shipped machine"},
+             {"DEFAULT", false, "is the name of a shipped machine"},
+             {"../escape", false, "'../escape' is not a plain machine name"},
+             {"a/b", false, "not a plain machine name"},
+             {"..", false, "not a plain machine name"},
+             {".hidden", false, "not a plain machine name"},
+             {"-x", false, "not a plain machine name"},
+             {"two words", false, "not a plain machine name"},
+             {"", false, "not a plain machine name"},
+             {".toml", false, "not a plain machine name"},
+             {std::string(65, 'a'), false, "not a plain machine name"},
+         }) {
+        const auto file = host::saved_machine_file(each.name, users_, directories(), each.replace);
+        if (const auto* error = std::get_if<host::UsageError>(&file)) {
+            EXPECT_NE(error->reason.find(each.expected), std::string::npos) << each.name << ": " << error->reason;
+        } else {
+            EXPECT_EQ(std::get<fs::path>(file), users_ / each.expected) << each.name;
+        }
+    }
+}
+
+}  // namespace
