@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "export/picture_report.h"
+#include "export/pictures/picture_report.h"
 #include "export/text_report.h"
 
 namespace report {

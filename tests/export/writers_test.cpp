@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/ansi_report.h"
-#include "export/png_report.h"
+#include "export/pictures/png_report.h"
 #include "export/screen_pixels.h"
 #include "export/text_report.h"
 #include "report_support.h"

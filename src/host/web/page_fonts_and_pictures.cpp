@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "export/picture_report.h"
+#include "export/pictures/picture_report.h"
 #include "export/vga_font.h"
 #include "host/web/page_files.h"
 #include "host/web/page_font.h"

@@ -1,11 +1,11 @@
-#include "export/html_report.h"
+#include "export/pictures/html_report.h"
 
 #include <array>
 #include <cstdio>
 #include <set>
 
 #include "export/cell_colours.h"
-#include "export/png_report.h"
+#include "export/pictures/png_report.h"
 #include "text/cp437.h"
 
 namespace report {

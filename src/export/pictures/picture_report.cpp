@@ -1,7 +1,7 @@
-#include "export/picture_report.h"
+#include "export/pictures/picture_report.h"
 
-#include "export/html_report.h"
-#include "export/png_report.h"
+#include "export/pictures/html_report.h"
+#include "export/pictures/png_report.h"
 
 namespace report {
 

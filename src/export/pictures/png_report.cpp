@@ -1,4 +1,4 @@
-#include "export/png_report.h"
+#include "export/pictures/png_report.h"
 
 #include <png.h>
 
