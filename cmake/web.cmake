@@ -20,34 +20,16 @@ if(NOT EXISTS "${VANTRIL_NATIVE_PROGRAM}")
 endif()
 find_program(PYTHON_PROGRAM python3 REQUIRED)
 
-function(vantril_web_sources out)
-  set(sources)
-  foreach(pattern ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${pattern})
-    list(APPEND sources ${found})
-  endforeach()
-  set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
-# The program's folders and the platform, whole; of the host, what a page run needs: the
-# options and the machine catalog, profiles, captures, explanations, headless snapshots and
-# the report runs, the live clock, and the report writers other than the picture encoder.
-vantril_web_sources(web_program_sources driver/*.cpp probes/*.cpp record/*.cpp screen/*.cpp format/*.cpp platform/*.cpp)
-vantril_web_sources(web_host_sources
-  text/*.cpp export/*.cpp host/text/*.cpp host/profile/*.cpp host/import/*.cpp host/explain/*.cpp
-  host/run/*.cpp host/web/*.cpp)
-list(FILTER web_host_sources EXCLUDE REGEX
-  "/(export/(png|html|picture)_report|export/vga_font_file)\\.cpp$")
-
-add_library(vantril_web_program STATIC ${web_program_sources})
-add_library(vantril_web_host STATIC ${web_host_sources})
-foreach(library vantril_web_program vantril_web_host)
-  target_include_directories(${library} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_include_directories(${library} SYSTEM PUBLIC ${VANTRIL_WEB_INCLUDE})
-  target_compile_definitions(${library} PRIVATE
-    TOML_HEADER_ONLY=0 TOML_EXCEPTIONS=0
-    VANTRIL_PROFILE_DIR="/machines" VANTRIL_VERSION="${PROJECT_VERSION}")
-endforeach()
+add_library(vantril_toml INTERFACE)
+target_include_directories(vantril_toml SYSTEM INTERFACE ${VANTRIL_WEB_INCLUDE})
+target_compile_definitions(vantril_toml INTERFACE TOML_HEADER_ONLY=0 TOML_EXCEPTIONS=0)
+add_library(vantril_json INTERFACE)
+target_include_directories(vantril_json SYSTEM INTERFACE ${VANTRIL_WEB_INCLUDE})
+set(VANTRIL_PROFILE_DIR /machines)
+# The same folder libraries as the native build; of its own, only the page's host. A page
+# has no terminal, no fork and no picture encoder: the page's host supplies its own services
+# (src/host/web/page_services.h).
+include(cmake/folders.cmake)
 
 # ASYNCIFY lets the program wait for a key or the clock's next second as it does everywhere
 # else, while the page's main thread goes back to the browser. Its waits are reached through
@@ -81,7 +63,7 @@ set(VANTRIL_WEB_LINK_OPTIONS
 
 # wasm-ld, like lld, finds symbols in archives in any order: no link group is needed.
 add_executable(vantril_web src/host/web/main.cpp)
-target_link_libraries(vantril_web PRIVATE vantril_web_host vantril_web_program)
+target_link_libraries(vantril_web PRIVATE vantril_host_web_bridge vantril_program)
 # What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
 target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS} "-sASYNCIFY_REMOVE=['${never_waiting}']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_snapshot','_vantril_explain','_vantril_repaint']")

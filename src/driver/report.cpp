@@ -6,6 +6,7 @@
 #include "driver/environment.h"
 #include "record/errors.h"
 #include "record/system_info.h"
+#include "record/names.h"
 #include "screen/clock_line.h"
 #include "format/thousands.h"
 #include "probes/drives.h"

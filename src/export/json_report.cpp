@@ -7,9 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "probes/drives.h"
-#include "probes/processor.h"
-#include "probes/xms.h"
+#include "record/names.h"
 #include "text/cp437.h"
 
 namespace report {

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "export/pictures/picture_report.h"
 #include "export/text_report.h"
 
 namespace report {
@@ -18,13 +17,14 @@ std::optional<ReportFormat> parse_report_format(std::string_view name) {
     return std::nullopt;
 }
 
-std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input) {
+std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input,
+                                                      PictureWriter pictures) {
     switch (format) {
         case ReportFormat::text: return text_report(input.screens);
         case ReportFormat::ansi: return ansi_report(input.screens);
         case ReportFormat::ansi_cp437: return ansi_cp437_report(input.screens, input.date);
         case ReportFormat::png:
-        case ReportFormat::html: return picture_report(format, input);
+        case ReportFormat::html: return pictures(format, input);
         case ReportFormat::json:
             if (!input.record) return ReportFailure{"the run ended before the program had its findings"};
             return json_report(*input.record, input.screens, input.facts);

@@ -25,14 +25,18 @@ struct ReportInput {
     const SystemInfo* record = nullptr; // for json
     JsonRunFacts facts;                 // for json
     SauceDate date;                     // for ansi-cp437
-    std::vector<std::string> font_files = default_font_files();  // for png and html: the first that holds one
-    std::optional<std::string> font_file;                        // or this one alone (--font)
+    std::vector<std::string> font_files;  // for png and html: the first that holds one
+    std::optional<std::string> font_file; // or this one alone (--font)
 };
 
 struct ReportFailure {
     std::string reason;
 };
 
-std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input);
+// Writes png and html: each build has its own (export/pictures natively; a page has none).
+using PictureWriter = std::variant<std::string, ReportFailure> (*)(ReportFormat format, const ReportInput& input);
+
+std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input,
+                                                      PictureWriter pictures);
 
 }  // namespace report

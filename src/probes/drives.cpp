@@ -6,10 +6,6 @@
 #include "record/errors.h"
 #include "platform/pc.h"
 
-const char* const drive_type_names[6] = {
-    "Unknown", "360KB 5\xAC\"", "1.2MB 5\xAC\"", "720KB 3\xAB\"", "1.44MB 3\xAB\"", "Fixed Disk",
-};
-
 namespace {
 
 constexpr std::uint8_t no_such_drive = 100;  // selects nothing, only asks for the count

@@ -10,9 +10,6 @@
 #include "record/system_info.h"
 #include "screen/popup.h"
 
-// Index PhysicalDrive::drive_type; ¼ and ½ are the code page 437 bytes ACh and ABh.
-extern const char* const drive_type_names[6];
-
 // Fills the drive fields of system_info: logical_drive_count, current_drive, the attached
 // letters, report_drive (= current_drive) and the BIOS disk table. The current drive is
 // selected again afterwards. At most 26 letters and 16 BIOS disks are kept.

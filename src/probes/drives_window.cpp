@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "record/system_info.h"
+#include "record/names.h"
 #include "format/thousands.h"
 #include "probes/detail_window.h"
 #include "probes/drives.h"

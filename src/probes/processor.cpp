@@ -2,15 +2,6 @@
 
 #include "platform/pc.h"
 
-const char* const processor_names[11] = {
-    "Unknown", "8088",  "8086",  "NEC V20", "NEC V30", "80188",
-    "80186",   "80286", "80386", "80386SX", "80486",
-};
-
-const char* const coprocessor_names[6] = {
-    "None", "8087", "80287", "80387", "Weitek 1167", "Weitek & 80387",
-};
-
 namespace {
 
 constexpr std::int16_t weitek_code = 4;

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-extern const char* const processor_names[11];
-extern const char* const coprocessor_names[6];
-
 // Processor index x 16 plus coprocessor index: 0x00 .. 0xA5, high byte always 0.
 std::int16_t identify_processors();
 

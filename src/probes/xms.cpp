@@ -3,9 +3,6 @@
 #include "record/system_info.h"
 #include "probes/memory.h"
 
-const char* const hma_state_names[3] = {"None", "Available", "In Use by a Program"};
-const char* const umb_state_names[3] = {"Function Unavailable", "None Available", "Available"};
-
 XmsAccess xms_access{};
 
 namespace {

@@ -7,9 +7,6 @@
 #include "platform/pc.h"
 #include "screen/popup.h"
 
-extern const char* const hma_state_names[3];
-extern const char* const umb_state_names[3];
-
 // What the XMS access layer remembers of the driver once it has found it.
 struct XmsAccess {
     std::int16_t found;

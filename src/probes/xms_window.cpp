@@ -1,5 +1,6 @@
 // F2: the extended-memory details window.
 #include "record/system_info.h"
+#include "record/names.h"
 #include "format/thousands.h"
 #include "probes/detail_window.h"
 #include "probes/xms.h"

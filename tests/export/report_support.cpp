@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "export/cell_colours.h"
-#include "export/vga_font.h"
+#include "export/pictures/vga_font_file.h"
 #include "text/cp437.h"
 
 CommandResult run_command(const std::string& command) {

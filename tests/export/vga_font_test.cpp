@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/vga_font.h"
+#include "export/pictures/vga_font_file.h"
 #include "report_support.h"
 #include "support/message_text.h"
 

@@ -9,6 +9,7 @@
 
 #include "export/ansi_report.h"
 #include "export/pictures/png_report.h"
+#include "export/pictures/vga_font_file.h"
 #include "export/screen_pixels.h"
 #include "export/text_report.h"
 #include "report_support.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "probes/probe_fixture.h"
+#include "record/names.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "export/pictures/html_report.h"
 #include "export/pictures/png_report.h"
+#include "export/pictures/vga_font_file.h"
 
 namespace report {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "export/vga_font.h"
+#include "export/pictures/vga_font_file.h"
 #include "platform/regular_file.h"
 
 namespace report {

@@ -1,4 +1,5 @@
-// The probe runs as child processes: fork gives each a fresh copy of the program's record.
+#include "host/cli/native_services.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,8 @@ std::optional<std::string> drive_probe_in_child(const HostOptions& options, cons
 
 }  // namespace
 
-std::optional<report::DriveFacts> measure_drive(const HostOptions& options, const pc::MachineConfig& config,
-                                                ProgramEntry entry, RecordReader read_record, char letter) {
+std::optional<report::DriveFacts> measure_drive_in_child(const HostOptions& options, const pc::MachineConfig& config,
+                                                         ProgramEntry entry, RecordReader read_record, char letter) {
     const std::optional<std::string> answer = drive_probe_in_child(options, config, entry, read_record, letter);
     if (!answer) return std::nullopt;
     return parse_drive_probe_answer(letter, *answer);

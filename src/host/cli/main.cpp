@@ -2,106 +2,96 @@
 // the terminal or headless.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/entry.h"
-#include "record/system_info.h"
-#include "host/run/host_message.h"
-#include "host/run/exit_codes.h"
-#include "host/run/headless_runner.h"
-#include "host/run/import_command.h"
-#include "host/run/host_options.h"
-#include "host/terminal/live_runner.h"
-#include "host/run/machine_catalog.h"
-#include "host/run/output_file.h"
-#include "host/run/output_status.h"
-#include "host/run/program_launch.h"
+#include "host/cli/native_services.h"
 #include "host/cli/saved_machine.h"
 #include "host/run/environment_redaction.h"
-#include "host/run/report_run.h"
+#include "host/run/exit_codes.h"
+#include "host/run/headless_runner.h"
+#include "host/run/host_message.h"
+#include "host/run/launch.h"
+#include "host/run/machine_catalog.h"
+#include "host/terminal/live_runner.h"
+#include "record/system_info.h"
 
 extern char** environ;
 
 namespace {
 
-int refuse_usage(const host::UsageError& error) {
-    host::print_host_message(error.reason);
+int refuse_usage(const std::string& reason) {
+    host::print_host_message(reason);
     return host::exit_usage;
 }
 
 const SystemInfo& program_record() { return system_info; }
 
-int print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    return host::finish_output(stdout, 0);
+// What the command line alone refuses or does before a machine is chosen.
+std::optional<int> own_commands(const host::HostOptions& options,
+                                const std::vector<std::filesystem::path>& directories,
+                                const std::optional<std::filesystem::path>& users) {
+    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
+    if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        return refuse_usage("--report png writes binary data and standard output is a terminal (accepted: "
+                            "-o FILE, or standard output redirected to a file or a pipe)");
+    }
+    if (options.import_capture && options.save_as) {
+        return host::save_imported_machine(*options.import_capture, *options.save_as, options.replace_saved,
+                                           directories, users);
+    }
+    return std::nullopt;
+}
+
+// Piped or redirected, the whole report goes out as text, as other system-report tools do.
+std::optional<int> report_without_terminal(host::HostOptions& options) {
+    if (options.report_format || options.headless || ::isatty(STDOUT_FILENO) == 1) return std::nullopt;
+    // That report types its own keys and blinks nothing, so the live run's options would do
+    // nothing there.
+    struct LiveOnly {
+        bool given;
+        const char* name;
+        const char* accepted;
+    };
+    for (const LiveOnly& option : {LiveOnly{!options.keys.empty(), "--keys", "on a terminal, or with --headless"},
+                                   LiveOnly{options.no_blink, "--no-blink", "on a terminal"}}) {
+        if (option.given) {
+            return refuse_usage(std::string(option.name) + " does nothing when standard output is not a "
+                                "terminal, where the report is written as text (accepted: " + option.name + " " +
+                                option.accepted + ")");
+        }
+    }
+    options.report_format = report::ReportFormat::text;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    auto parsed = host::parse_host_options(arguments);
-    if (const auto* error = std::get_if<host::UsageError>(&parsed)) return refuse_usage(*error);
-    host::HostOptions& options = std::get<host::HostOptions>(parsed);
-
-    if (options.help) return print(host::host_usage_text());
-    if (options.version) return print(host::host_version_text());
-    if (options.trace_file && host::same_replaced_output(*options.trace_file, options.output.value_or("-"))) {
-        return refuse_usage({"--trace: '" + *options.trace_file +
-                             "' is the file the run's output goes to (accepted: a file of its own)"});
-    }
-    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
-    if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
-        ::isatty(STDOUT_FILENO) == 1) {
-        return refuse_usage({"--report png writes binary data and standard output is a terminal (accepted: "
-                             "-o FILE, or standard output redirected to a file or a pipe)"});
-    }
-    const auto directories = host::profile_directories();
-    const auto users = host::user_profile_directory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (options.import_capture && options.save_as) {
-        return host::save_imported_machine(*options.import_capture, *options.save_as, options.replace_saved,
-                                           directories, users);
-    }
-    if (options.import_capture) return host::import::run_import(*options.import_capture, options.output);
-    if (options.list_machines)
-        return print(host::format_machine_listing(host::list_machines(directories, users)));
-
-    auto chosen = host::choose_machine(options.machine, directories, users);
-    if (const auto* error = std::get_if<host::UsageError>(&chosen)) return refuse_usage(*error);
-    if (const auto* problems = std::get_if<host::ProfileProblems>(&chosen)) {
-        for (const host::ProfileProblem& problem : *problems) {
-            host::print_host_message(problem.message());
-        }
-        return host::exit_bad_profile;
-    }
-    pc::MachineConfig config = host::prepare_machine_config(std::get<pc::MachineConfig>(chosen), options, environ);
-    if (options.redact && config.environment) host::redact_environment(*config.environment);
-
-    // Piped or redirected, the whole report goes out as text, as other system-report tools do.
-    if (!options.report_format && !options.headless && ::isatty(STDOUT_FILENO) != 1) {
-        // That report types its own keys and blinks nothing, so the live run's options would
-        // do nothing there.
-        struct LiveOnly {
-            bool given;
-            const char* name;
-            const char* accepted;
-        };
-        for (const LiveOnly& option : {LiveOnly{!options.keys.empty(), "--keys", "on a terminal, or with --headless"},
-                                       LiveOnly{options.no_blink, "--no-blink", "on a terminal"}}) {
-            if (option.given) {
-                return refuse_usage({std::string(option.name) + " does nothing when standard output is not a "
-                                     "terminal, where the report is written as text (accepted: " + option.name + " " +
-                                     option.accepted + ")"});
-            }
-        }
-        options.report_format = report::ReportFormat::text;
-    }
-    if (options.report_format) host::run_report(options, config, program_main, program_record);
+    host::HostSupplies supplies;
+    supplies.machine_folders = host::profile_directories();
+    supplies.users_machines = host::user_profile_directory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    supplies.host_environment = environ;
+    supplies.services = host::native_services();
+    supplies.own_commands = [&supplies](const host::HostOptions& options) {
+        return own_commands(options, supplies.machine_folders, supplies.users_machines);
+    };
+    supplies.adapt_machine = [](const host::HostOptions& options, pc::MachineConfig config) {
+        if (options.redact && config.environment) host::redact_environment(*config.environment);
+        return config;
+    };
+    supplies.before_run = report_without_terminal;
     // Without a terminal to draw on, the live run prints the first screen as plain text.
-    if (!options.headless) host::run_live(options, config, program_main);
-    host::run_headless(options, config, program_main);
+    supplies.live_run = [](const host::HostOptions& options, const pc::MachineConfig& config,
+                           host::ProgramEntry entry) -> int {
+        if (!options.headless) host::run_live(options, config, entry);
+        host::run_headless(options, config, entry);
+    };
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return host::launch(arguments, supplies, program_main, program_record);
 }

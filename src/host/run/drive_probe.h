@@ -1,7 +1,7 @@
 // Each drive's figures in the JSON report come from a run of the program of their own, with the
 // drive's letter on its command line: the program keeps its findings in one record for the
 // whole run, so each drive needs a fresh one. How that run is started is each build's own
-// affair (a child process natively); what it answers and how the answer reads are shared.
+// affair (BuildServices::measure_drive); what it answers and how the answer reads are shared.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "export/json_report.h"
-#include "host/run/report_run.h"
+#include "host/run/program_launch.h"
 
 namespace host {
 
@@ -26,10 +26,5 @@ using DriveProbeAnswer = std::function<bool(const std::string& answer)>;
 // The facts a probe run's answer gives for drive `letter`; nothing when it is not such an
 // answer.
 std::optional<report::DriveFacts> parse_drive_probe_answer(char letter, const std::string& answer);
-
-// Drive `letter` measured by a probe run apart from this one; nothing when that run fails.
-// Each build defines it: natively a child process (drive_probe_process.cpp).
-std::optional<report::DriveFacts> measure_drive(const HostOptions& options, const pc::MachineConfig& config,
-                                                ProgramEntry entry, RecordReader read_record, char letter);
 
 }  // namespace host

@@ -1,4 +1,5 @@
-// When a program that polls the keyboard is waiting for a key, as hosts without a person see it.
+// When a program that polls the keyboard is waiting for a key: the one rule of every host (the
+// headless and report runs, the terminal, the page).
 #pragma once
 
 #include <cstdint>
@@ -6,10 +7,6 @@
 #include "platform/machine.h"
 
 namespace host {
-
-// Whether the program took a key from the BIOS buffer since `last_head` was read: the
-// buffer's head moves each time it does. `last_head` is brought up to date.
-bool program_took_a_key(const pc::Machine& machine, std::uint16_t& last_head);
 
 // The first empty poll after the program took a key only lets it finish its screen (the clock
 // line), and may be a flush rather than a wait; a further one is a wait for a key.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/run/host_options.h"
+#include "record/system_info.h"
 #include "platform/config.h"
 #include "platform/machine.h"
 
@@ -14,6 +15,10 @@ namespace host {
 // The program's entry point (program_main, or a stand-in in tests). It ends the run through
 // INT 21h 4Ch; should it return, the run ends as if it had exited with code 0.
 using ProgramEntry = void (*)(int argc, char** argv, char** envp);
+
+// Read-only access to the program's findings once it has made them, for the JSON report. The
+// host reaches the program only through its entry point and this one read.
+using RecordReader = const SystemInfo& (*)();
 
 // The profile's machine as this run uses it: its environment (the profile's, or a stock DOS
 // one where the profile gives none; the host process's, masked, with --host-env) changed by

@@ -56,8 +56,9 @@ public:
     // With `drive_probe`, the run only measures its report drive: at the first wait it hands the
     // drive's figures or error there and ends.
     ReportHost(const HostOptions& options, const pc::MachineConfig& config, RecordReader read_record,
-               std::vector<report::DriveFacts> drives = {}, DriveProbeAnswer drive_probe = {})
-        : options_(options), config_(config), read_record_(read_record),
+               const BuildServices& services, std::vector<report::DriveFacts> drives = {},
+               DriveProbeAnswer drive_probe = {})
+        : options_(options), config_(config), read_record_(read_record), services_(services),
           clock_(config.fixed_time.value_or(host_local_time())), drives_(std::move(drives)),
           drive_probe_(std::move(drive_probe)) {
         for (const WindowKey& window : window_keys) {
@@ -96,6 +97,7 @@ private:
     const HostOptions& options_;
     const pc::MachineConfig& config_;
     RecordReader read_record_;
+    const BuildServices& services_;
     pc::DateTime clock_;
     std::vector<report::DriveFacts> drives_;
     DriveProbeAnswer drive_probe_;
@@ -202,6 +204,7 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         input.facts.calls = report::ServiceCalls{json_value_calls(log_->records()), trace_json_lines(log_->records())};
     }
     input.date = {clock_.year, clock_.month, clock_.day};
+    input.font_files = services_.default_font_files();
     input.font_file = options_.font;
 
     // The screens asked for may all be missing from this machine (--report-screens ems without
@@ -212,7 +215,7 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         std::fflush(nullptr);
         std::_Exit(commit_open_outputs(exit_nothing_to_report));
     }
-    auto written = report::write_report(*options_.report_format, input);
+    auto written = report::write_report(*options_.report_format, input, services_.picture_report);
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
         print_host_message("cannot write the report: " + failure->reason);
         std::fflush(nullptr);
@@ -232,14 +235,15 @@ void ReportHost::answer_drive_probe(const ReportScreen& main_screen) {
 }
 
 std::vector<report::DriveFacts> measure_each_drive(const HostOptions& options, const pc::MachineConfig& config,
-                                                   ProgramEntry entry, RecordReader read_record) {
+                                                   ProgramEntry entry, RecordReader read_record,
+                                                   const BuildServices& services) {
     std::set<char> letters;
     for (const pc::DriveConfig& drive : config.dos.drives) {
         if (drive.letter >= 'A' && drive.letter <= 'Z') letters.insert(drive.letter);
     }
     std::vector<report::DriveFacts> drives;
     for (const char letter : letters) {
-        if (auto facts = measure_drive(options, config, entry, read_record, letter)) drives.push_back(std::move(*facts));
+        if (auto facts = services.measure_drive(options, config, entry, read_record, letter)) drives.push_back(std::move(*facts));
     }
     return drives;
 }
@@ -250,7 +254,10 @@ void run_drive_probe(const HostOptions& options, const pc::MachineConfig& config
                      RecordReader read_record, char letter, const DriveProbeAnswer& answer) {
     HostOptions probe = options;
     probe.program_arguments.push_back(std::string(1, letter) + ":");  // the last letter counts
-    ReportHost host(probe, config, read_record, {}, answer);
+    // A probe run answers at its first wait and writes no report: it needs none of the build's
+    // services.
+    static const BuildServices no_services{};
+    ReportHost host(probe, config, read_record, no_services, {}, answer);
     pc::Machine machine(config, host);
     start_program(machine, probe.program_arguments, entry);
     std::_Exit(1);
@@ -279,12 +286,12 @@ std::optional<report::DriveFacts> parse_drive_probe_answer(char letter, const st
 }
 
 void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
-                RecordReader read_record) {
+                RecordReader read_record, const BuildServices& services) {
     std::vector<report::DriveFacts> drives;
     if (options.report_format == report::ReportFormat::json) {
-        drives = measure_each_drive(options, config, entry, read_record);
+        drives = measure_each_drive(options, config, entry, read_record, services);
     }
-    ReportHost host(options, config, read_record, std::move(drives));
+    ReportHost host(options, config, read_record, services, std::move(drives));
     pc::Machine machine(config, host);
     // Only this run is traced: the drives' runs above are other processes with their own calls.
     const auto log = subscribe_service_log(machine, options, options.report_calls);

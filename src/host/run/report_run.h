@@ -5,22 +5,19 @@
 
 #include <string>
 
-#include "record/system_info.h"
+#include "host/run/build_services.h"
 #include "host/run/host_options.h"
 #include "host/run/program_launch.h"
 #include "platform/config.h"
 
 namespace host {
 
-// Read-only access to the program's findings once it has made them, for the JSON report. The
-// host reaches the program only through its entry point and this one read.
-using RecordReader = const SystemInfo& (*)();
-
 // Runs `entry` on the machine `config` describes (prepared for the run) and writes the report
-// in options.report_format to options.output or standard output; ends the process
+// in options.report_format to options.output or standard output, with the pictures, fonts and
+// drive measuring of `services`; ends the process
 // with 0, the program's own code when it ended before showing a screen (usage text, abort),
 // or 74 when the report cannot be written.
 [[noreturn]] void run_report(const HostOptions& options, const pc::MachineConfig& config, ProgramEntry entry,
-                             RecordReader read_record);
+                             RecordReader read_record, const BuildServices& services);
 
 }  // namespace host

@@ -20,14 +20,10 @@
 #include "host/run/terminal_clock.h"
 #include "host/terminal/terminal_frame_text.h"
 #include "host/terminal/terminal_session.h"
+#include "platform/bios_data_area.h"
 
 namespace host {
 namespace {
-
-// The BIOS keyboard buffer's head pointer (0040:001A) moves each time the program takes a key;
-// the tail (0040:001C) moves when one is put in. Equal, the buffer is empty.
-constexpr std::uint32_t keyboard_head_address = 0x41A;
-constexpr std::uint32_t keyboard_tail_address = 0x41C;
 
 class LiveHost final : public pc::HostPort {
 public:
@@ -63,10 +59,9 @@ private:
     bool stdout_is_terminal_;
     bool output_at_line_start_ = true;
     bool tone_on_ = false;
-    int empty_polls_ = 0;
+    KeyWait key_wait_;
     // A key went to the program and no frame has shown its answer yet (so at first).
     bool awaiting_answer_frame_ = true;
-    std::uint16_t last_buffer_head_ = 0;
     const ServiceLog* service_log_ = nullptr;
 };
 
@@ -124,8 +119,10 @@ bool LiveHost::type_terminal_keys(pc::Machine& machine) {
         typed_.clear();
         return false;
     case TerminalPainter::KeyPassage::one_per_frame: {
+        // The buffer's head moves each time the program takes a key, its tail when one is put
+        // in: equal, the buffer is empty.
         const bool buffer_empty =
-            machine.memory().word(keyboard_head_address) == machine.memory().word(keyboard_tail_address);
+            machine.memory().word(pc::bda::keyboard_head) == machine.memory().word(pc::bda::keyboard_tail);
         if (awaiting_answer_frame_ || !buffer_empty) return false;
         if (!machine.push_key(typed_.front().character, typed_.front().scan)) return false;
         typed_.pop_front();
@@ -188,12 +185,11 @@ void LiveHost::paint(pc::Machine& machine) {
 // screen is brought up to date and the process sleeps until a key comes or the clock's second
 // changes, so a waiting program costs nothing.
 void LiveHost::keyboard_idle(pc::Machine& machine) {
-    if (program_took_a_key(machine, last_buffer_head_)) empty_polls_ = 0;
     if (session_) {
         take_terminal_input(machine);
         if (type_terminal_keys(machine)) return;
     }
-    if (++empty_polls_ == 1) return;
+    if (!key_wait_.waiting(machine)) return;
     TerminalSession& session = session_for(machine);
     if (type_script_key(machine)) return;
     paint(machine);

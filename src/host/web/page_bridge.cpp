@@ -5,7 +5,7 @@
 namespace host::web {
 namespace {
 
-// The page object's methods are the whole interface: web/vantril.js defines them.
+// The page object's methods are the whole interface: web/page.js defines them.
 EM_ASYNC_JS(void, page_wait, (int milliseconds), { await Module.vantrilPage.wait(milliseconds); });
 EM_JS(int, page_peek_key, (), { return Module.vantrilPage.peekKey(); });
 EM_JS(void, page_drop_key, (), { Module.vantrilPage.dropKey(); });

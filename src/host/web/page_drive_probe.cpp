@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "host/run/drive_probe.h"
+#include "host/web/page_services.h"
 
-namespace host {
+namespace host::web {
 namespace {
 
 // The probe run's answer in memory this side frees, or null when that run failed.
@@ -21,8 +22,8 @@ EM_ASYNC_JS(char*, page_measure_drive, (int letter), {
 
 }  // namespace
 
-std::optional<report::DriveFacts> measure_drive(const HostOptions&, const pc::MachineConfig&, ProgramEntry,
-                                                RecordReader, char letter) {
+std::optional<report::DriveFacts> measure_drive_in_page(const HostOptions&, const pc::MachineConfig&, ProgramEntry,
+                                                        RecordReader, char letter) {
     char* answer = page_measure_drive(letter);
     if (answer == nullptr) return std::nullopt;
     const std::string text(answer);
@@ -30,4 +31,4 @@ std::optional<report::DriveFacts> measure_drive(const HostOptions&, const pc::Ma
     return parse_drive_probe_answer(letter, text);
 }
 
-}  // namespace host
+}  // namespace host::web

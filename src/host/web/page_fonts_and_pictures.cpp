@@ -4,23 +4,20 @@
 #include <fstream>
 #include <iterator>
 
-#include "export/pictures/picture_report.h"
 #include "export/vga_font.h"
 #include "host/web/page_files.h"
 #include "host/web/page_font.h"
-
-namespace report {
-
-std::vector<std::string> default_font_files() { return {host::web::font_file}; }
-
-std::variant<std::string, ReportFailure> picture_report(ReportFormat format, const ReportInput&) {
-    return ReportFailure{std::string(format == ReportFormat::png ? "png" : "html") +
-                         " reports are not written in a page: its picture is the canvas (save it as PNG there)"};
-}
-
-}  // namespace report
+#include "host/web/page_services.h"
 
 namespace host::web {
+
+std::vector<std::string> page_font_files() { return {font_file}; }
+
+std::variant<std::string, report::ReportFailure> refuse_pictures(report::ReportFormat format,
+                                                                 const report::ReportInput&) {
+    return report::ReportFailure{std::string(format == report::ReportFormat::png ? "png" : "html") +
+                                 " reports are not written in a page: its picture is the canvas (save it as PNG there)"};
+}
 
 std::variant<report::VgaFont, std::string> load_page_font() {
     std::ifstream file(font_file, std::ios::binary);

@@ -1,53 +1,23 @@
 #include "host/web/web_run.h"
 
-#include <cmath>
-#include <ctime>
+#include <cstdlib>
 
 #include "host/explain/row_explanation.h"
 #include "host/run/run_trace.h"
 #include "host/run/key_wait.h"
 #include "host/run/snapshot.h"
-#include "host/run/terminal_clock.h"
-#include "host/text/date_time_text.h"
 #include "text/cp437.h"
 #include "host/web/page_bridge.h"
+#include "host/web/page_clock.h"
 #include "host/web/screen_canvas.h"
 
 namespace host::web {
 namespace {
 
-// The machine's clock on a page: the page's local time, or a fixed start that runs on with the
-// page's clock. Both follow the page's Date alone, so a page whose clock is replaced (a test,
-// a page frozen in time) shows exactly that time.
-class PageClock {
-public:
-    explicit PageClock(std::optional<pc::DateTime> start) : start_(start), started_at_(page_clock_milliseconds()) {}
-
-    pc::DateTime now() const {
-        const double now = page_clock_milliseconds();
-        if (start_) {
-            const auto since = std::chrono::nanoseconds(static_cast<long long>((now - started_at_) * 1e6));
-            return LiveClock::fixed_start_time(*start_, since < std::chrono::nanoseconds(0) ? std::chrono::nanoseconds(0) : since);
-        }
-        return local_date_time(static_cast<std::time_t>(std::floor(now / 1000)),
-                               static_cast<int>(std::fmod(now, 1000) / 10));
-    }
-
-    // Milliseconds until the clock's seconds change, when the clock line is drawn again.
-    int until_next_second() const {
-        const double into = std::fmod(page_clock_milliseconds() - (start_ ? started_at_ : 0), 1000);
-        return static_cast<int>(std::ceil(1000 - (into < 0 ? into + 1000 : into)));
-    }
-
-private:
-    std::optional<pc::DateTime> start_;
-    double started_at_;
-};
-
 class PageHost final : public pc::HostPort {
 public:
     PageHost(std::optional<pc::DateTime> clock_start, const report::VgaFont& font, bool blinking)
-        : clock_(clock_start), font_(font), blinking_(blinking) {}
+        : clock_(clock_start, page_clock_milliseconds), font_(font), blinking_(blinking) {}
 
     void keyboard_idle(pc::Machine& machine) override;
     void keyboard_block(pc::Machine& machine) override;
@@ -68,8 +38,7 @@ private:
     bool blinking_;
     const ServiceLog* service_log_ = nullptr;
     std::string program_output_;
-    int empty_polls_ = 0;
-    std::uint16_t last_buffer_head_ = 0;
+    KeyWait key_wait_;
 };
 
 // The run the page talks to while its program waits; there is one per module instance.
@@ -98,9 +67,8 @@ void PageHost::present(const pc::Machine& machine, bool blink_visible) const {
 // after a key may be a flush rather than a wait and returns at once; from the second on, the
 // page shows the screen and the run sleeps until a key comes or the clock's second changes.
 void PageHost::keyboard_idle(pc::Machine& machine) {
-    if (program_took_a_key(machine, last_buffer_head_)) empty_polls_ = 0;
     if (type_page_key(machine)) return;
-    if (++empty_polls_ == 1) return;
+    if (!key_wait_.waiting(machine)) return;
     present(machine, true);
     wait_for_page(clock_.until_next_second());
     type_page_key(machine);
