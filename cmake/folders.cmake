@@ -39,3 +39,6 @@ vantril_folder_library(vantril_host_profile host/profile vantril_host_text vantr
 vantril_folder_library(vantril_host_import host/import vantril_host_profile)
 vantril_folder_library(vantril_host_explain host/explain vantril_host_profile vantril_export)
 vantril_folder_library(vantril_host_run host/run vantril_host_explain vantril_host_import)
+# The page's host without its bridge to the page (host/web/bridge, emscripten's): natively it is
+# built for its tests.
+vantril_folder_library(vantril_host_web host/web vantril_host_run)

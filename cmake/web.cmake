@@ -30,20 +30,21 @@ set(VANTRIL_PROFILE_DIR /machines)
 # has no terminal, no fork and no picture encoder: the page's host supplies its own services
 # (src/host/web/page_services.h).
 include(cmake/folders.cmake)
+vantril_folder_library(vantril_host_web_bridge host/web/bridge vantril_host_web)
 
 # ASYNCIFY lets the program wait for a key or the clock's next second as it does everywhere
 # else, while the page's main thread goes back to the browser. Its waits are reached through
 # indirect calls (the program's entry, the machine's service handlers, the host's virtual
 # keyboard, the program's hot-key and pop-up hooks), so every function that may make one is
-# instrumented, except what never waits: the profile reader and the importer, the report
-# writers, the service log, and the C++ library's strings, containers and streams. That keeps
-# the module near the size it has without ASYNCIFY. The browser tests walk every window of
-# every machine and make every export, so a wait behind a function wrongly left out shows
-# there at once.
+# instrumented, except what never waits, named by whole namespaces and classes: the profile
+# reader, the importer, the explanations, the report writers, the service log and tracer, and
+# the C++ library's strings, containers and streams. That keeps the module near the size it has
+# without ASYNCIFY. scripts/check_never_waiting.py (the never_waiting test) fails when a listed
+# namespace reaches a wait or names nothing; the browser tests walk every window of every
+# machine and make every export, so a wait behind a function wrongly left out shows there too.
 set(VANTRIL_WEB_NEVER_WAITING
-  toml::* nlohmann::* host::profile::* host::import::* report::* pc::ServiceTracer::* host::ServiceLog*
-  *host::explain* *host::*calls* *host::parse_* *host::load_profile* *host::*host_message* *host::*environment*
-  *host::*trace* *host::*_text* *host::*list_machines* *host::*printable* *host::*secret* *host::*json*
+  toml::* nlohmann::* host::profile::* host::import::* host::explain::* report::*
+  pc::ServiceTracer::* host::ServiceLog::*
   std::__2::basic_*stream* std::__2::*num_get* std::__2::*num_put* std::__2::*time_get* std::__2::*time_put*
   std::__2::*money* std::__2::locale* std::__2::*filebuf* std::__2::*streambuf* std::__2::basic_ios*
   std::__2::ios_base* std::__2::__fs::* std::__2::*ctype* std::__2::*codecvt* std::__2::*numpunct*
@@ -64,7 +65,7 @@ set(VANTRIL_WEB_LINK_OPTIONS
 # wasm-ld, like lld, finds symbols in archives in any order: no link group is needed.
 add_executable(vantril_web src/host/web/main.cpp)
 target_link_libraries(vantril_web PRIVATE vantril_host_web_bridge vantril_program)
-# What the page calls besides main (src/host/web/page_exports.cpp); naming them also links them.
+# What the page calls besides main (src/host/web/bridge/page_exports.cpp); naming them also links them.
 target_link_options(vantril_web PRIVATE ${VANTRIL_WEB_LINK_OPTIONS} "-sASYNCIFY_REMOVE=['${never_waiting}']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_vantril_keystroke','_vantril_snapshot','_vantril_explain','_vantril_repaint']")
 set_target_properties(vantril_web PROPERTIES OUTPUT_NAME vantril SUFFIX .js

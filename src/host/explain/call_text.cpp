@@ -4,7 +4,7 @@
 
 #include "host/explain/hex_text.h"
 
-namespace host {
+namespace host::explain {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::string call_line(const pc::ServiceRecord& r) {
     return "?";
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -5,7 +5,7 @@
 
 #include "platform/service_trace.h"
 
-namespace host {
+namespace host::explain {
 
 // The service and what it was asked ("INT 21h AH=36h", "OUT 70h", "READ F000:FFF5 (8)").
 std::string call_name(const pc::ServiceRecord& record);
@@ -14,4 +14,4 @@ std::string call_name(const pc::ServiceRecord& record);
 // always) or its value.
 std::string call_line(const pc::ServiceRecord& record);
 
-}  // namespace host
+}  // namespace host::explain

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace host {
+namespace host::explain {
 
 using pc::ProgramStep;
 using pc::ServiceKind;
@@ -161,4 +161,4 @@ std::vector<CallList> rom_reads(const Calls& calls) {
     return roms;
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -11,7 +11,7 @@
 
 #include "host/explain/record_match.h"
 
-namespace host {
+namespace host::explain {
 
 using CallList = std::vector<std::size_t>;
 
@@ -56,4 +56,4 @@ CallList listed(std::optional<std::size_t> call);
 // Both lists as one, in the program's order.
 CallList merged(CallList first, const CallList& second);
 
-}  // namespace host
+}  // namespace host::explain

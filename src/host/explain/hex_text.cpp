@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace host {
+namespace host::explain {
 
 std::string hex_byte(std::uint8_t value) {
     char text[8];
@@ -22,4 +22,4 @@ std::string far_text(pc::FarAddress address) {
     return text;
 }
 
-}  // namespace host
+}  // namespace host::explain

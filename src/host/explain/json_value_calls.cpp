@@ -5,7 +5,7 @@
 
 #include "host/explain/figure_calls.h"
 
-namespace host {
+namespace host::explain {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<report::ValueCalls> json_value_calls(std::span<const pc::ServiceReco
     return values.take();
 }
 
-}  // namespace host
+}  // namespace host::explain

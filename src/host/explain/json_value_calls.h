@@ -8,7 +8,7 @@
 #include "export/json_report.h"
 #include "platform/service_trace.h"
 
-namespace host {
+namespace host::explain {
 
 // Every value the records account for, in the document's order; pointers to values a
 // document may lack (the XMS object on a machine without a driver, a ROM past the table's
@@ -16,4 +16,4 @@ namespace host {
 // drives.each is measured by other runs of the program and has no entry.
 std::vector<report::ValueCalls> json_value_calls(std::span<const pc::ServiceRecord> records);
 
-}  // namespace host
+}  // namespace host::explain

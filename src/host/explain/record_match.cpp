@@ -2,7 +2,7 @@
 
 #include "platform/memory.h"
 
-namespace host {
+namespace host::explain {
 
 using pc::ServiceKind;
 using pc::ServiceRecord;
@@ -48,4 +48,4 @@ std::optional<std::size_t> Calls::last(const Match& match) const {
     return found.empty() ? std::nullopt : std::optional<std::size_t>(found.back());
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -11,7 +11,7 @@
 
 #include "platform/service_trace.h"
 
-namespace host {
+namespace host::explain {
 
 bool is_int(const pc::ServiceRecord& r, std::uint8_t number, std::optional<std::uint8_t> ah = {});
 bool is_far_call(const pc::ServiceRecord& r, std::uint8_t ah);
@@ -35,4 +35,4 @@ private:
     std::span<const pc::ServiceRecord> records_;
 };
 
-}  // namespace host
+}  // namespace host::explain

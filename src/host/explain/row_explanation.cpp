@@ -7,7 +7,7 @@
 #include "host/explain/row_items.h"
 #include "host/explain/window_explanation.h"
 
-namespace host {
+namespace host::explain {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string explanation_text(std::span<const ServiceRecord> records, const pc::S
     return out;
 }
 
-}  // namespace host
+}  // namespace host::explain

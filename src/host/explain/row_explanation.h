@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "platform/service_trace.h"
 
-namespace host {
+namespace host::explain {
 
 struct RowItem {
     std::string label;                 // the item as the report names it
@@ -31,4 +31,4 @@ std::vector<RowItem> explain_row(std::span<const pc::ServiceRecord> records,
 std::string explanation_text(std::span<const pc::ServiceRecord> records,
                              const pc::ScreenView& screen, int row);
 
-}  // namespace host
+}  // namespace host::explain

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace host {
+namespace host::explain {
 
 // Written forwards rather than by inserting commas, which g++ 12 warns of falsely (-Wrestrict).
 std::string thousands(std::uint64_t value) {
@@ -49,4 +49,4 @@ void add(RowItem& item, const std::vector<std::size_t>& calls) {
     item.calls.insert(item.calls.end(), calls.begin(), calls.end());
 }
 
-}  // namespace host
+}  // namespace host::explain

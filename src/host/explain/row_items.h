@@ -13,7 +13,7 @@
 #include "host/explain/record_match.h"
 #include "host/explain/row_explanation.h"
 
-namespace host {
+namespace host::explain {
 
 RowItem processor(const Calls& calls);
 RowItem dos_version(const Calls& calls);
@@ -54,4 +54,4 @@ std::string format(const char* pattern, Values... values) {
     return text;
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -3,7 +3,7 @@
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
-namespace host {
+namespace host::explain {
 
 using pc::ServiceRecord;
 
@@ -114,4 +114,4 @@ RowItem disk_row(const Calls& calls, const char* label, int which) {
     return item;
 }
 
-}  // namespace host
+}  // namespace host::explain

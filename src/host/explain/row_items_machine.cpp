@@ -6,7 +6,7 @@
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
-namespace host {
+namespace host::explain {
 
 using pc::ProgramStep;
 using pc::ServiceKind;
@@ -213,4 +213,4 @@ RowItem clock(const Calls& calls) {
     return item;
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -3,7 +3,7 @@
 #include "host/explain/figure_calls.h"
 #include "host/explain/hex_text.h"
 
-namespace host {
+namespace host::explain {
 
 using pc::ServiceKind;
 
@@ -120,4 +120,4 @@ RowItem ems_row(const Calls& calls, bool free) {
     return item;
 }
 
-}  // namespace host
+}  // namespace host::explain

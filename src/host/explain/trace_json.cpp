@@ -7,7 +7,7 @@
 #include "host/explain/hex_text.h"
 #include "text/cp437.h"
 
-namespace host {
+namespace host::explain {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::vector<std::string> trace_json_lines(std::span<const pc::ServiceRecord> rec
     return lines;
 }
 
-}  // namespace host
+}  // namespace host::explain

@@ -8,11 +8,11 @@
 
 #include "platform/service_trace.h"
 
-namespace host {
+namespace host::explain {
 
 std::string trace_json_line(const pc::ServiceRecord& record, std::size_t index);
 
 // Every record as --trace writes it, numbered from 0.
 std::vector<std::string> trace_json_lines(std::span<const pc::ServiceRecord> records);
 
-}  // namespace host
+}  // namespace host::explain

@@ -9,7 +9,7 @@
 #include "host/explain/hex_text.h"
 #include "host/explain/row_items.h"
 
-namespace host {
+namespace host::explain {
 
 namespace {
 
@@ -271,4 +271,4 @@ std::optional<std::vector<RowItem>> explain_window_row(std::span<const ServiceRe
     return items;
 }
 
-}  // namespace host
+}  // namespace host::explain

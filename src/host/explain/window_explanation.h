@@ -9,11 +9,11 @@
 
 #include "host/explain/row_explanation.h"
 
-namespace host {
+namespace host::explain {
 
 // The items of screen row `row` when an open window covers it (its frame included), or
 // nothing when no window does.
 std::optional<std::vector<RowItem>> explain_window_row(std::span<const pc::ServiceRecord> records,
                                                        const pc::ScreenView& screen, int row);
 
-}  // namespace host
+}  // namespace host::explain

@@ -201,7 +201,7 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     if (config_.environment) input.facts.environment = *config_.environment;
     input.facts.drives = drives_;
     if (options_.report_calls && log_) {
-        input.facts.calls = report::ServiceCalls{json_value_calls(log_->records()), trace_json_lines(log_->records())};
+        input.facts.calls = report::ServiceCalls{explain::json_value_calls(log_->records()), explain::trace_json_lines(log_->records())};
     }
     input.date = {clock_.year, clock_.month, clock_.day};
     input.font_files = services_.default_font_files();

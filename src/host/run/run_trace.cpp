@@ -36,7 +36,7 @@ void print_explanation_and_exit(pc::Machine& machine, const ServiceLog& log, int
         std::fflush(nullptr);
         std::_Exit(exit_usage);
     }
-    const std::string text = explanation_text(log.records(), screen, row);
+    const std::string text = explain::explanation_text(log.records(), screen, row);
     std::fwrite(text.data(), 1, text.size(), out);
     std::_Exit(finish_output(out, 0));
 }

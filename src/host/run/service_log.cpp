@@ -42,7 +42,7 @@ std::unique_ptr<ServiceLog> ServiceLog::writing_to(const std::string& path, std:
 
 void ServiceLog::record(const pc::ServiceRecord& record) {
     if (trace_file_ != nullptr) {
-        const std::string line = trace_json_line(record, records_.size()) + "\n";
+        const std::string line = explain::trace_json_line(record, records_.size()) + "\n";
         trace_file_->write(line);
     }
     records_.push_back(record);

@@ -136,7 +136,7 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
             painter.paint(shown, false);
         }
         drawn_place = place;
-        const std::vector<std::string> lines = wrapped(explanation_text(records, screen, row), place.columns - 1);
+        const std::vector<std::string> lines = wrapped(explain::explanation_text(records, screen, row), place.columns - 1);
         first_line = draw_panel(place, lines, first_line);
         refresh();
 

@@ -86,7 +86,7 @@ std::string PageHost::explanation(pc::Machine& machine, int row) const {
     machine.finish_service_trace();
     const pc::ScreenView screen = machine.screen();
     if (row < 0 || row >= screen.rows) return {};
-    return explanation_text(service_log_->records(), screen, row);
+    return explain::explanation_text(service_log_->records(), screen, row);
 }
 
 void PageHost::exit(pc::Machine& machine, int code) {
