@@ -1,0 +1,167 @@
+// The machine page's address names a machine as `vantril --machine` takes a name, and is
+// never a path: whatever `machine=` holds, every request the page makes is for one of the
+// site's own files, and a name that is not a machine of the site gets a message saying so.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { siteDir } from './support/paths.mjs';
+import { nativeScreens, runNative } from './support/native.mjs';
+import { newPage, openMachine, snapshot, fileHarness } from './support/browser.mjs';
+import { assertSameText } from './support/screens.mjs';
+
+const clock = '1993-06-10T09:00:00';
+
+// What `machine=` may hold in a hostile link, as it stands in the address (percent-encoding
+// included): paths out of the site's folder, a query or a fragment for the server, other
+// servers and schemes, control characters, names of the script's own objects, a huge name.
+const hostileValues = [
+  '../../OUTSIDE',
+  '../../../../etc/passwd',
+  '../../../admin/delete%3Fid=7%26x=',
+  '%2e%2e/%2e%2e/OUTSIDE',
+  '%2E%2E%2F%2E%2E%2FOUTSIDE',
+  '.',
+  '..',
+  '..%5C..%5COUTSIDE',
+  '..\\..\\OUTSIDE',
+  'ibm_at_5170/../../../OUTSIDE',
+  'ibm_at_5170%2F..%2F..%2F..%2FOUTSIDE',
+  '//evil.invalid/x',
+  'http://evil.invalid/',
+  'https:%2F%2Fevil.invalid%2Fx',
+  'javascript:alert(1)',
+  'data:text/plain,x',
+  'ibm_at_5170%00',
+  '%00../../OUTSIDE',
+  'ibm_at_5170%0A',
+  'ibm_at_5170%3Fx=1',
+  'ibm_at_5170%23x',
+  'index',
+  'index.json%23',
+  '__proto__',
+  'constructor',
+  'toString',
+  '%FF',
+  'x'.repeat(100_000),
+];
+
+// Names in the forms the terminal takes or refuses, with what `vantril --machine NAME` runs
+// (null: it refuses the name). The page must do the same.
+const names = [
+  { machine: 'IBM_AT_5170', runs: 'ibm_at_5170' },
+  { machine: 'Ibm_At_5170.TOML', runs: 'ibm_at_5170' },
+  { machine: 'QEMU_PC_SEABIOS', runs: 'qemu_pc_seabios' },
+  { machine: 'DEFAULT', runs: 'default' },
+  { machine: 'default', runs: 'default' },
+  { machine: 'default.toml', runs: null },
+  { machine: 'ibm_at_5170.toml.toml', runs: null },
+  { machine: 'compaq_des\u212Apro_386', runs: null },  // a Kelvin sign is not a K
+];
+
+// The files any machine page loads, before and besides its machine's.
+const pageFiles = ['machine.html', 'style.css', 'vantril.js', 'page.js', 'vantril.wasm', 'firmware/vgabios.bin',
+  'machines/index.json'];
+
+// The site's files a run of `name` needs besides the page's own: its profile and the firmware
+// images it reads.
+function machineFiles(name) {
+  const index = JSON.parse(readFileSync(`${siteDir}/machines/index.json`, 'utf8'));
+  const entry = index.machines.find((machine) => machine.name === name);
+  return entry ? [`machines/${name}.toml`, ...Object.values(entry.files)] : [];
+}
+
+// Logs every request the page makes; a request for anything but a file of the site is
+// aborted (so that a hostile address never reaches another server) and logged all the same.
+async function logRequests(page, siteUrl) {
+  const requested = [];
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const url = request.url();
+    requested.push(url);
+    if (url.startsWith(siteUrl) || url.startsWith('data:')) request.continue();
+    else request.abort();
+  });
+  return requested;
+}
+
+// The site's files among the requested addresses, as paths in the site; anything else as the
+// whole address, marked. Only the page itself is asked for with a query.
+function filesOf(requested, siteUrl) {
+  return requested.filter((url) => !url.startsWith('data:')).map((url) => {
+    if (!url.startsWith(siteUrl)) return `(outside the site) ${url}`;
+    const { pathname, search, hash } = new URL(url);
+    const file = decodeURIComponent(pathname.slice(new URL(siteUrl).pathname.length));
+    return (search && file !== 'machine.html') || hash ? `(with a query) ${url}` : file;
+  });
+}
+
+async function failureOf(page) {
+  return page.evaluate(async () => {
+    try {
+      await window.vantril.ready;
+      return null;
+    } catch (error) {
+      return { error: error.message, message: document.querySelector('#message').textContent,
+        live: window.vantril.liveInstances() };
+    }
+  });
+}
+
+function assertRefusedName(failure, what) {
+  assert.ok(failure, `${what} ran`);
+  assert.match(failure.message, /^There is no machine '.*' on this site \(accepted: default, att_6300_v30, /s, `#message for ${what}`);
+  assert.equal(failure.message.length < 2000, true, `#message for ${what} is ${failure.message.length} characters long`);
+  assert.doesNotMatch(failure.message, /[\0-\x1f\x7f-\x9f]/, `#message for ${what} holds control characters`);
+  assert.equal(failure.live, 0, `live instances after ${what}`);
+}
+
+describe('the machine page\'s address', () => {
+  const harness = fileHarness();
+
+  it('a hostile machine= makes no request but for the page\'s own files, and is refused', { timeout: 180_000 }, async () => {
+    const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+    const served = harness.server.requests.length;
+    try {
+      const requested = await logRequests(page, harness.siteUrl);
+      for (const value of hostileValues) {
+        const what = `machine=${value.slice(0, 60)}`;
+        const before = requested.length;
+        await page.goto(`${harness.siteUrl}machine.html?machine=${value}`, { waitUntil: 'load' });
+        assertRefusedName(await failureOf(page), what);
+        const files = filesOf(requested.slice(before), harness.siteUrl);
+        assert.deepEqual(files.filter((file) => !pageFiles.includes(file)), [], `requests of ${what}`);
+      }
+      const sitePath = new URL(harness.siteUrl).pathname;
+      const outside = harness.server.requests.slice(served).filter((path) => !path.startsWith(sitePath));
+      assert.deepEqual(outside, [], 'paths the server was asked for outside the site');
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const { machine, runs } of names) {
+    it(`machine=${machine} ${runs ? `runs ${runs}` : 'is refused'}, as vantril --machine ${machine} does`, { timeout: 60_000 }, async () => {
+      const native = runNative(['--machine', machine, '--report', 'text']);
+      assert.equal(native.status, runs ? 0 : 64, `vantril --machine ${machine}: ${native.stderr}`);
+      const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+      try {
+        const requested = await logRequests(page, harness.siteUrl);
+        if (!runs) {
+          await page.goto(`${harness.siteUrl}machine.html?machine=${encodeURIComponent(machine)}`, { waitUntil: 'load' });
+          assertRefusedName(await failureOf(page), machine);
+        } else {
+          await openMachine(page, harness.siteUrl, { machine, clock });
+          const shipped = runs === 'default' ? undefined : runs;
+          assertSameText(await snapshot(page, 1), nativeScreens({ machine: shipped, clock }, '').screens[0], 'the first screen');
+          assert.equal(await page.$eval('#machine-name', (element) => element.textContent), shipped ?? 'the built-in machine');
+        }
+        const files = filesOf(requested, harness.siteUrl);
+        assert.deepEqual([...new Set(files)].sort(), [...pageFiles, ...machineFiles(runs)].sort(), 'the files requested');
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
