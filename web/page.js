@@ -96,7 +96,7 @@
           // The module's start (its files, then main) runs inside receive: a start that fails
           // ends the instance instead of leaving it waiting for good.
           WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled))
-            .catch((error) => instance.fail(error));
+            .catch((error) => { if (error?.name !== 'ExitStatus') instance.fail(error); });
           return {};
         },
         preRun: [(module) => {

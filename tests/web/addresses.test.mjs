@@ -42,7 +42,7 @@ const hostileValues = [
   'constructor',
   'toString',
   '%FF',
-  'x'.repeat(100_000),
+  'x'.repeat(8000),  // as long as a plain server takes an address (16 KB of headers)
 ];
 
 // Names in the forms the terminal takes or refuses, with what `vantril --machine NAME` runs
