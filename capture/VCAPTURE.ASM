@@ -12,9 +12,10 @@
 ;
 ; Usage: VCAPTURE [NAME | COM1..COM4] [/Y] [/D:description]
 ;
-; A capture is never lost to the next one: without a NAME the first free name of the series
-; MACHINE.TXT, MACHINE1.TXT .. MACHINE9.TXT, MACHIN10.TXT .. MACHIN99.TXT is taken, and a
-; NAME that exists is replaced only with /Y. COMn sends the capture out of that serial port
+; A capture is never lost to the next one: without a NAME, or with a NAME that is only a drive
+; or a folder (A:, C:\CAPS\), the first free name of the series MACHINE.TXT, MACHINE1.TXT ..
+; MACHINE9.TXT, MACHIN10.TXT .. MACHIN99.TXT is taken there, and a NAME that exists is
+; replaced only with /Y. COMn sends the capture out of that serial port
 ; (set up through the BIOS at 9600 baud, 8 data bits, no parity, 1 stop bit).
 ;
 ; The file format is described in docs/capture.md. Every line is `key=value`, values in
@@ -261,7 +262,18 @@ open_output:
         mov     ax, 4401h
         int     21h
 .done:  ret
-.file:  cmp     byte [file_name], 0
+.file:  mov     di, file_name           ; a drive or a folder alone ("A:", "C:\CAPS\"):
+        mov     cx, NAME_SIZE           ; the series there
+        xor     al, al
+        repne   scasb
+        dec     di
+        mov     [series_at], di
+        cmp     di, file_name
+        je      .series
+        mov     al, [di - 1]
+        cmp     al, ':'
+        je      .series
+        cmp     al, '\'
         je      .series
         cmp     byte [replace], 0
         je      .new
@@ -315,9 +327,10 @@ create_new:
         jnc     .made
         ret
 
-; The name of number [series_number] of the series into [file_name].
+; The name of number [series_number] of the series into [file_name], behind the drive or
+; folder given (at [series_at]).
 series_name:
-        mov     di, file_name
+        mov     di, [series_at]
         mov     si, default_name
         movsw                           ; 'MACHIN'
         movsw
@@ -1470,8 +1483,9 @@ emm_name        db 'EMMXXXX0'
 msg_usage       db 'Usage: VCAPTURE [NAME | COM1..COM4] [/Y] [/D:description]', 13, 10
                 db 'Records what this PC answers, for vantril --import.', 13, 10
                 db '  NAME  the file to write (8.3; a drive and a folder may come first).', 13, 10
-                db '        Without NAME: MACHINE.TXT, or if that exists MACHINE1.TXT,', 13, 10
-                db '        MACHINE2.TXT ... MACHIN99.TXT, the first that does not exist.', 13, 10
+                db '        Without NAME, or with only a drive or folder (A:, C:\CAPS\),', 13, 10
+                db '        MACHINE.TXT there, or if that exists MACHINE1.TXT, MACHINE2.TXT', 13, 10
+                db '        ... MACHIN99.TXT: a capture is never replaced.', 13, 10
                 db '  COMn  send it out of that serial port at 9600 baud, 8 bits, no parity.', 13, 10
                 db '  /Y    replace NAME if it exists (never done without /Y).', 13, 10
                 db '  /D:   a description of this PC for vantril: the rest of the line.', 13, 10, '$'
@@ -1515,6 +1529,7 @@ current_drive   resb 1
 replace         resb 1                  ; /Y
 serial_port     resb 1                  ; 1 to 4 for COM1 to COM4, 0 for a file
 series_number   resw 1
+series_at       resw 1                  ; where the series' names go into file_name
 drive_count     resb 1
 crit_flag       resb 1
 crit_code       resb 1
