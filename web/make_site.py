@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes VANTRIL's static web site: the gallery, the machine page, the module, every shipped
 machine with the firmware images its profile reads, the VGA BIOS whose font the canvas draws,
-the licences of what the site carries, and the gallery's pictures drawn by the native program.
+the licences of what the site carries, the gallery's pictures drawn by the native program, and
+the capture program with its floppy images, built beside the native program, for download.
 
 The site is made afresh in a folder beside the target and moved into place, so that a failed
 run never leaves half a site."""
@@ -21,6 +22,10 @@ FIRMWARE_PACKAGES = {"/usr/share/vgabios/": "vgabios", "/usr/share/seabios/": "s
 # A fixed clock for the gallery's pictures of machines whose profile sets none.
 GALLERY_CLOCK = "1993-06-10 09:00:00"
 PAGE_FILES = ["machine.html", "empty.html", "page.js", "style.css"]
+# The capture program and its floppy images (built with the native program), and what each is.
+DOWNLOADS = [("VCAPTURE.COM", "VCAPTURE.COM"), ("vcapture_360k.img", "360 KB 5.25\""),
+             ("vcapture_1200k.img", "1.2 MB 5.25\""), ("vcapture_720k.img", "720 KB 3.5\""),
+             ("vcapture_1440k.img", "1.44 MB 3.5\"")]
 
 
 def firmware_images(profile):
@@ -61,8 +66,15 @@ def card(name, description, picture):
             f'<span class="name">{html.escape(name)}</span><span class="line">{html.escape(description)}</span></a>')
 
 
+def copy_downloads(native, site):
+    (site / "downloads").mkdir()
+    for name, _ in DOWNLOADS:
+        shutil.copy(pathlib.Path(native).parent / name, site / "downloads" / name)
+
+
 def write_gallery(site, machines):
     cards = [card(m["name"], m["description"], f"gallery/{m['name']}.png") for m in machines]
+    downloads = ", ".join(f'<a href="downloads/{name}" download>{html.escape(label)}</a>' for name, label in DOWNLOADS)
     builtin = ('<a class="builtin" href="machine.html"><span class="name">The built-in machine</span>'
                '<span class="line">80486 with VGA, 8 MB, XMS, EMS and mouse under DOS 6.22 (1993); its C: is the '
                'page\'s fixed 500 MB drive.</span></a>')
@@ -80,6 +92,8 @@ def write_gallery(site, machines):
 <nav><a class="button" href="machine.html">Open a capture</a></nav></header>
 <p class="intro">Each machine runs live: the report opens at once, and F1..F5 show its windows.
 A capture that VCAPTURE wrote on a real PC can be dropped on any machine page.</p>
+<p class="intro">Capture your own PC: {downloads} (floppy images holding VCAPTURE and its
+READ.ME, to write to a diskette or load in a floppy emulator).</p>
 <div class="gallery">
 {builtin}
 {chr(10).join(cards)}
@@ -138,6 +152,7 @@ def make_site(source, native, module, site):
 
     (site / "machines" / "index.json").write_text(json.dumps({"machines": machines}, indent=1) + "\n",
                                                  encoding="utf-8")
+    copy_downloads(native, site)
     write_gallery(site, machines)
     write_licences(site, source, packages)
 

@@ -64,7 +64,92 @@ TEST_F(CaptureImport, CaptureWithoutTheNewAnswersImportsAsBefore) {
     const std::string shipped = read_file(std::string(VANTRIL_SOURCE_DIR) + "/profiles/dosbox_svga_s3.toml");
     const std::string description = "description = \"DOSBox 0.74 as machine=svga_s3 with a floppy and a hard-disk "
                                     "image, captured with VCAPTURE\"";
-    EXPECT_EQ(replaced(read_file(profile), "description = \"Captured 2026-12-16 with VCAPTURE\"", description), shipped);
+    EXPECT_EQ(replaced(read_file(profile),
+                       "description = \"80486 / 80387, VGA, DOS 5.00, captured 2026-12-16 with VCAPTURE\"", description),
+              shipped);
+}
+
+// What a transfer makes of the file (a serial line's padding, a copy that changed the line
+// ends) or how it arrives (piped in): the profile is the one the capture as written makes.
+TEST_F(CaptureImport, TransferredCapturesImportAsWritten) {
+    const std::string whole = fixture_capture();
+    const fs::path first = folder_ / "first.toml";
+    ASSERT_EQ(import(whole, {"-o", first.string()}).exit_code, 0);
+    const auto without = [](std::string text, char dropped) {
+        std::erase(text, dropped);
+        return text;
+    };
+    const struct {
+        std::string name;
+        std::string capture;
+    } transfers[] = {
+        {"xmodem_padding", whole + std::string(100, '\x1A')},
+        {"copy_a_end_of_file", whole + "\x1A"},
+        {"nul_padding", whole + std::string(37, '\0') },
+        {"lf_only", without(whole, '\r')},
+        {"cr_only", without(whole, '\n')},
+    };
+    // The same file name in another folder: the profile's name is the file's.
+    fs::create_directory(folder_ / "again");
+    const fs::path profile = folder_ / "again" / "first.toml";
+    for (const auto& t : transfers) {
+        const CommandResult imported = import(t.capture, {"-o", profile.string()});
+        EXPECT_EQ(imported.exit_code, 0) << t.name << ": " << imported.err;
+        EXPECT_EQ(read_file(profile), read_file(first)) << t.name;
+    }
+    write_file(folder_ / "piped.txt", whole + "\x1A");
+    const CommandResult piped = run_command({VANTRIL_BINARY, "--import", "-", "-o", profile.string()}, {}, folder_ / "piped.txt");
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(read_file(profile), read_file(first));
+}
+
+// The description --list-machines shows: the one given to VCAPTURE with /D: (escaped as the
+// environment is), else what was captured.
+TEST_F(CaptureImport, DescriptionIsTheGivenOneOrWhatWasCaptured) {
+    const std::string whole = fixture_capture();
+    const struct {
+        std::string capture;
+        std::string description;
+    } cases[] = {
+        {whole, "80486 / 80387, VGA, DOS 5.00, captured 2026-12-16 with VCAPTURE"},
+        {replaced(whole, "VCAPTURE 1\r\n", "VCAPTURE 1\r\n[capture]\r\ndescription=Grandad's 486 \\5C \\82\r\n"),
+         "Grandad's 486 \\\\ \u00e9"},
+        {replaced(replaced(replaced(whole, "version=0005", "version=1E03"), "fpu_control=037F", "fpu_control=0000"),
+                  "int10_1a00=001A 0008", "int10_1a00=0000 0000"),
+         "80486, EGA, DOS 3.30, captured 2026-12-16 with VCAPTURE"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult imported = import(c.capture);
+        ASSERT_EQ(imported.exit_code, 0) << imported.err;
+        EXPECT_NE(imported.out.find("\ndescription = \"" + c.description + "\"\n"), std::string::npos)
+            << c.description << "\n" << imported.out.substr(0, 300);
+    }
+}
+
+// A capture file given to --machine runs as its imported profile does, no file written; a
+// damaged one is refused as the import refuses it.
+TEST_F(CaptureImport, MachineRunsACaptureAsItsImportedProfile) {
+    write_file(folder_ / "MACHINE.TXT", fixture_capture());
+    const fs::path profile = folder_ / "MACHINE.toml";
+    ASSERT_EQ(import(fixture_capture(), {"-o", profile.string()}).exit_code, 0);
+    const std::vector<std::string> keys{"--headless", "--keys", "snap F2 snap Esc F3 snap Esc F4 snap Esc F5 snap"};
+    std::vector<std::string> outputs;
+    for (const fs::path& machine : {folder_ / "MACHINE.TXT", profile}) {
+        std::vector<std::string> arguments{VANTRIL_BINARY, "--machine", machine.string()};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        const CommandResult run = run_command(arguments);
+        EXPECT_EQ(run.err, "");
+        outputs.push_back(run.out);
+    }
+    EXPECT_GE(text_snapshots(outputs[0]).size(), 5u);
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+
+    write_file(folder_ / "CUT.TXT", fixture_capture().substr(0, 5000));
+    const CommandResult cut = run_command({VANTRIL_BINARY, "--machine", (folder_ / "CUT.TXT").string(), "--headless"});
+    EXPECT_EQ(cut.exit_code, 65);
+    EXPECT_NE(unwrapped_message(cut.err).find("CUT.TXT:"), std::string::npos) << cut.err;
+    EXPECT_NE(unwrapped_message(cut.err).find("the file is cut short"), std::string::npos) << cut.err;
 }
 
 // What a capture's new answers make of the profile: the memory chain places the report (the
@@ -165,6 +250,10 @@ std::vector<Damage> damages() {
         {"not_a_capture", "[cpu]\nrep_lodsb_cx=0000\n", ":1: is not a VCAPTURE capture"},
         {"program_file", "MZ\x90 some program", ":1: holds byte 90h, which no capture contains"},
         {"binary_junk", replaced(whole, "int12_ax=0280", "int12_ax=02\x01\xFF"), ": holds byte 01h"},
+        // Only padding after the end is passed over: an end-of-file mark inside is damage.
+        {"end_of_file_inside", replaced(whole, "int12_ax=0280", "int12_ax=02\x1A" "80"), ":16: holds byte 1Ah"},
+        {"bad_description", replaced(whole, "VCAPTURE 1\r\n", "VCAPTURE 1\r\n[capture]\r\ndescription=50\\%\r\n"),
+         ":3: field 'capture.description': has a backslash without two hexadecimal digits"},
         {"huge_value", replaced(whole, "int12_ax=0280", "int12_ax=FFFF"),
          "field 'bios.int12_ax': 65535 KB of conventional memory is not possible"},
         {"too_many_digits", replaced(whole, "int12_ax=0280", "int12_ax=00000280"),
@@ -190,7 +279,7 @@ std::vector<Damage> damages() {
         {"unknown_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_bx=0100\r\n"),
          ":17: field 'bios.int12_bx': is no answer VCAPTURE writes in [bios] (accepted: int11_ax, int12_ax"},
         {"unknown_section", replaced(whole, "[end]", "[extra]\r\nanything=1\r\n[end]"),
-         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [cpu], [bios]"},
+         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [capture], [cpu], [bios]"},
         // Answers that pass the importer but make a field the profile loader refuses: told at
         // the capture's line, not at a line of the profile that was never written.
         {"xms_version_zero", replaced(whole, "version=0300 0301", "version=0000 0000"),

@@ -482,17 +482,25 @@ TEST_F(OutputPaths, OptionsAnImportWouldIgnoreAreRefused) {
     }
 }
 
-// A binary report bound for a terminal is refused, naming -o FILE; text may go there.
-TEST_F(OutputPaths, APictureIsNeverWrittenOntoATerminal) {
-    for (const auto& [arguments, exit_code] :
-         std::vector<std::pair<std::vector<std::string>, int>>{{{"--report", "png"}, host::exit_usage},
-                                                               {{"--report", "png", "-o", "-"}, host::exit_usage},
-                                                               {{"--report", "text"}, 0}}) {
+// A binary report, or an imported profile's thousands of lines, bound for a terminal is
+// refused, naming -o FILE; text may go there.
+TEST_F(OutputPaths, APictureOrAProfileIsNeverWrittenOntoATerminal) {
+    const struct {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string never_shown;
+    } cases[] = {{{"--report", "png"}, host::exit_usage, "PNG"},
+                 {{"--report", "png", "-o", "-"}, host::exit_usage, "PNG"},
+                 {{"--import", capture}, host::exit_usage, "[processor]"},
+                 {{"--import", capture, "-o", "-"}, host::exit_usage, "[processor]"},
+                 {{"--report", "text"}, 0, ""}};
+    for (const auto& [arguments, exit_code, never_shown] : cases) {
         int terminal = -1;
         const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::vector<std::string> texts{VANTRIL_BINARY, fixed_clock};
+            std::vector<std::string> texts{VANTRIL_BINARY};
+            if (arguments.front() != "--import") texts.push_back(fixed_clock);
             texts.insert(texts.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (std::string& text : texts) argv.push_back(text.data());
@@ -509,7 +517,7 @@ TEST_F(OutputPaths, APictureIsNeverWrittenOntoATerminal) {
         EXPECT_EQ(WEXITSTATUS(status), exit_code) << shown;
         if (exit_code != 0) {
             EXPECT_NE(shown.find("-o FILE"), std::string::npos) << shown;
-            EXPECT_EQ(shown.find("PNG"), std::string::npos);
+            EXPECT_EQ(shown.find(never_shown), std::string::npos) << shown;
         }
     }
 }

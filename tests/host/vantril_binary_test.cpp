@@ -215,7 +215,9 @@ protected:
 TEST_F(SavedMachine, JoinsTheListAndRunsByName) {
     const ChildResult saved = save({"--save", "dosbox_pc"});
     ASSERT_EQ(saved.exit_code, 0) << saved.err;
-    EXPECT_TRUE(saved.out.empty()) << saved.out;
+    // Where it went, and how to run it.
+    EXPECT_EQ(saved.out, "Saved dosbox_pc as " + (folder_ / "dosbox_pc.toml").string() +
+                             "; run it with: vantril --machine dosbox_pc\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "dosbox_pc.toml"));
     for (const auto& made : {root_ / "data", root_ / "data" / "vantril", folder_}) {
         struct stat status {};

@@ -117,7 +117,10 @@ TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
 
     const Command contents = run("dpkg-deb --contents " + quoted(deb));
     for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/profiles/ibm_at_5170.toml",
-                             "./usr/share/vantril/profiles/VCAPTURE.COM", "./usr/share/man/man1/vantril.1.gz",
+                             "./usr/share/vantril/profiles/VCAPTURE.COM", "./usr/share/vantril/profiles/vcapture_360k.img",
+                             "./usr/share/vantril/profiles/vcapture_720k.img", "./usr/share/vantril/profiles/vcapture_1200k.img",
+                             "./usr/share/vantril/profiles/vcapture_1440k.img", "./usr/share/vantril/profiles/DOSBOX.TXT",
+                             "./usr/share/man/man1/vantril.1.gz",
                              "./usr/share/bash-completion/completions/vantril",
                              "./usr/share/zsh/vendor-completions/_vantril",
                              "./usr/share/fish/vendor_completions.d/vantril.fish", "./usr/share/doc/vantril/copyright",

@@ -79,6 +79,7 @@ TEST_F(ReadmeInstall, RecipeWorksAsWrittenAndInstallsEverythingItsPagesName) {
 
     const fs::path prefix = home / ".local";
     for (const char* file : {"bin/vantril", "share/vantril/profiles/VCAPTURE.COM", "share/vantril/profiles/ibm_at_5170.toml",
+                             "share/vantril/profiles/vcapture_1440k.img", "share/vantril/profiles/DOSBOX.TXT",
                              "share/man/man1/vantril.1.gz", "share/bash-completion/completions/vantril",
                              "share/zsh/vendor-completions/_vantril", "share/fish/vendor_completions.d/vantril.fish",
                              "share/doc/vantril/LICENSE", "share/doc/vantril/copyright"}) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/cli/printable_text.h"
+#include "host/import/capture_machine.h"
 #include "host/profile/profile_loader.h"
 #include "host/text/nearest_name.h"
 #include "host/text/text_wrap.h"
@@ -170,6 +171,7 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
             return UsageError{"--machine: no profile file " + *machine +
                               " (accepted: a profile file, or a name that --list-machines shows)"};
         }
+        if (import::is_capture_file(*machine)) return from_loaded(import::machine_of_capture_file(*machine));
         return from_loaded(load_profile(*machine));
     }
 

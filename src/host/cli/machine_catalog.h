@@ -45,7 +45,8 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a
-// profile file when it holds a '/' or names an existing file; else one of the user's own or a
+// profile file, or a capture file run as its import would, when it holds a '/' or names an
+// existing file; else one of the user's own or a
 // shipped profile by its name or file name (NAME or NAME.toml), in any case. A name that is
 // none of these is a usage error that suggests the nearest name; a profile that cannot be used
 // gives its problems. The machine's name is the one --list-machines shows it by; a profile

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/cli/exit_codes.h"
 #include "host/cli/host_message.h"
 #include "host/cli/machine_catalog.h"
+#include "host/cli/output_status.h"
+#include "host/cli/printable_text.h"
 #include "host/import/import_command.h"
 
 namespace host {
@@ -81,7 +84,13 @@ int save_imported_machine(const std::string& capture, std::string_view name, boo
         print_host_message("--save: cannot make the folder " + users->string() + ": " + std::strerror(errno));
         return exit_cannot_create;
     }
-    return import::run_import(capture, std::get<std::filesystem::path>(file).string());
+    const std::filesystem::path& saved = std::get<std::filesystem::path>(file);
+    const int status = import::run_import(capture, saved.string());
+    if (status != 0) return status;
+    const std::string machine = saved.stem().string();
+    std::printf("Saved %s as %s; run it with: vantril --machine %s\n", printable_text(machine).c_str(),
+                printable_text(saved.string()).c_str(), printable_text(machine).c_str());
+    return finish_output(stdout, 0);
 }
 
 }  // namespace host
