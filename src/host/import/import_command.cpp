@@ -36,20 +36,35 @@ pc::RegularFileRead read_capture_file(const std::string& path) {
     return pc::read_regular_file(path, max_capture_bytes);
 }
 
-// The file's name as the machine's name: file names are UTF-8, the profile's texts code page 437.
+// The file's name as the machine's name, in the file system's UTF-8 (€ stays €): cut to the
+// bytes a profile's name holds on a character's boundary, a byte that is not UTF-8 as '?', and
+// a control character as '_', so that the name always loads.
 std::string profile_name(const std::optional<std::string>& output_path) {
     if (!output_path || *output_path == "-") return "captured";
-    std::string name = utf8_to_cp437_lossy(std::filesystem::path(*output_path).stem().string());
-    if (name.size() > max_name_length) name.resize(max_name_length);
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\') c = '_';
+    const std::string stem = std::filesystem::path(*output_path).stem().string();
+    std::string name;
+    for (std::size_t at = 0; at < stem.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> scalar = decode_utf8(stem, at);
+        std::string character;
+        if (!scalar) {
+            character = cp437_replacement;
+            ++at;
+        } else if (*scalar < 0x20 || (*scalar >= 0x7F && *scalar < 0xA0)) {
+            character = "_";
+        } else {
+            character = stem.substr(start, at - start);
+        }
+        if (name.size() + character.size() > max_name_length) break;
+        name += character;
     }
     return name.empty() ? "captured" : name;
 }
 
 }  // namespace
 
-int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
+std::variant<std::string, int> import_profile(const std::string& capture_path,
+                                              const std::optional<std::string>& output_path) {
     const pc::RegularFileRead read = read_capture_file(capture_path);
     if (!read.problem.empty()) {
         complain(capture_path + ": " + read.problem + " (accepted: a readable regular file of at most " +
@@ -61,7 +76,7 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
 
     auto profile = profile_from_capture(std::get<CaptureFile>(capture), profile_name(output_path));
     if (const auto* problems = std::get_if<ImportProblems>(&profile)) return refuse(capture_path, *problems);
-    const std::string& toml = std::get<std::string>(profile);
+    std::string& toml = std::get<std::string>(profile);
 
     // What was written must load: answers that pass one by one may still not fit together.
     const std::filesystem::path profile_file =
@@ -72,8 +87,13 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
         for (const ProfileProblem& problem : *problems) told.push_back(capture_problem(std::get<CaptureFile>(capture), problem));
         return refuse(capture_path, told);
     }
+    return std::move(toml);
+}
 
-    return write_output(output_path.value_or("-"), toml);
+int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
+    const auto profile = import_profile(capture_path, output_path);
+    if (const int* code = std::get_if<int>(&profile)) return *code;
+    return write_output(output_path.value_or("-"), std::get<std::string>(profile));
 }
 
 }  // namespace host::import
