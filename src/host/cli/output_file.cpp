@@ -138,7 +138,8 @@ void forget(const OutputFile* file) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const std::string& path, ExistingName existing) {
+std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const std::string& path,
+                                                                        ExistingName existing) {
     std::unique_ptr<OutputFile> file(new OutputFile());
     file->path_ = path;
     file->keep_ = existing == ExistingName::keep;

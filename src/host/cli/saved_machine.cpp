@@ -44,6 +44,7 @@ bool make_private_folder(const std::filesystem::path& folder) {
     return true;
 }
 
+// Tells why the name cannot be used, when it cannot.
 bool told_refusal(const std::variant<std::filesystem::path, UsageError>& file) {
     const auto* error = std::get_if<UsageError>(&file);
     if (error) print_host_message(error->reason);
