@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -168,6 +169,7 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
         bool replace;
         std::string expected;  // the file's name, or a part of the refusal
     };
+    fs::create_symlink(root_ / "outside", users_ / "dangling.toml");
     for (const Case& each : std::vector<Case>{
              {"new", false, "new.toml"},
              {"New.TOML", false, "New.toml"},
@@ -187,6 +189,10 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
              {"", false, "not a plain machine name"},
              {".toml", false, "not a plain machine name"},
              {std::string(65, 'a'), false, "not a plain machine name"},
+             {"a.toml.toml", false, "'a.toml.toml' would be listed as 'a.toml', which --machine takes for 'a'"},
+             {"b.Toml.TOML", true, "would be listed as 'b.Toml'"},
+             {"dangling", false, "dangling.toml is there already"},
+             {"dangling.toml", true, "dangling.toml"},
          }) {
         const auto file = host::saved_machine_file(each.name, users_, directories(), each.replace);
         if (const auto* error = std::get_if<host::UsageError>(&file)) {
@@ -194,6 +200,49 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
         } else {
             EXPECT_EQ(std::get<fs::path>(file), users_ / each.expected) << each.name;
         }
+    }
+}
+
+// Whatever --save accepts, --list-machines shows by one name and --machine takes back, by
+// that name and by the one given.
+TEST_F(UserMachines, SavedNamesAreListedAndChosenBackAsTheyAre) {
+    const struct {
+        std::string given;
+        std::string listed;  // empty: refused
+    } cases[] = {
+        {"plain", "plain"},
+        {"Upper.Case", "Upper.Case"},
+        {"x.toml", "x"},
+        {"y.TOML", "y"},
+        {"toml", "toml"},
+        {"toml.toml", "toml"},
+        {"dot.", "dot."},
+        {"a..toml", "a."},
+        {"c.toml.", "c.toml."},
+        {"c.toml_", "c.toml_"},
+        {"v1.0-rc_2", "v1.0-rc_2"},
+        {std::string(64, 'n') + ".toml", std::string(64, 'n')},
+        {"a.toml.toml", ""},
+        {"b.Toml.TOML", ""},
+        {"toml.toml.toml", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.given);
+        const auto file = host::saved_machine_file(each.given, users_, directories(), false);
+        ASSERT_EQ(std::holds_alternative<fs::path>(file), !each.listed.empty());
+        if (each.listed.empty()) continue;
+        write(std::get<fs::path>(file), "description = \"saved\"\n");
+        const auto machines = host::list_machines(directories(), users_);
+        EXPECT_EQ(std::count_if(machines.begin(), machines.end(),
+                                [&](const host::MachineListing& m) { return m.name == each.listed; }),
+                  1);
+        for (const std::string& typed : {each.listed, each.given}) {
+            const auto chosen = host::choose_machine(typed, directories(), users_);
+            ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(chosen)) << typed;
+            EXPECT_EQ(std::get<pc::MachineConfig>(chosen).name, each.listed) << typed;
+            EXPECT_EQ(std::get<pc::MachineConfig>(chosen).description, "saved") << typed;
+        }
+        fs::remove(std::get<fs::path>(file));
     }
 }
 

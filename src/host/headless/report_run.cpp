@@ -218,7 +218,8 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         std::fflush(nullptr);
         std::_Exit(commit_open_outputs(exit_output_failed));
     }
-    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written));
+    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written),
+                                    {.binary = *options_.report_format == report::ReportFormat::png});
     std::fflush(nullptr);
     std::_Exit(commit_open_outputs(status != 0 ? status : code));
 }

@@ -634,7 +634,7 @@ std::variant<std::string, ImportProblems> profile_from_capture(const CaptureFile
 
     TomlText top;
     top.comment("A PC as VCAPTURE recorded it; made by vantril --import. See docs/capture.md.");
-    top.text("name", name);
+    top.host_text("name", name);
     top.text("description", description);
     top.text("clock", *moment);
     std::string list = "environment = [\n";

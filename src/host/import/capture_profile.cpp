@@ -32,10 +32,22 @@ std::variant<ImportedProfile, ImportProblems> profile_of_capture(std::string_vie
 }
 
 std::string machine_name_from_file(const std::filesystem::path& file) {
-    std::string name = utf8_to_cp437_lossy(file.stem().string());
-    if (name.size() > max_name_length) name.resize(max_name_length);
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\') c = '_';
+    const std::string stem = file.stem().string();
+    std::string name;
+    for (std::size_t at = 0; at < stem.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> scalar = decode_utf8(stem, at);
+        std::string character;
+        if (!scalar) {
+            character = cp437_replacement;
+            ++at;
+        } else if (*scalar < 0x20 || (*scalar >= 0x7F && *scalar < 0xA0)) {
+            character = "_";
+        } else {
+            character = stem.substr(start, at - start);
+        }
+        if (name.size() + character.size() > max_name_length) break;
+        name += character;
     }
     return name.empty() ? "captured" : name;
 }

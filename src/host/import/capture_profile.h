@@ -23,8 +23,10 @@ struct ImportedProfile {
 std::variant<ImportedProfile, ImportProblems> profile_of_capture(std::string_view capture, std::string_view name,
                                                                  const std::filesystem::path& profile_file);
 
-// The machine name a file's name makes (its stem as code page 437, at most 40 characters, no
-// control character, quote or backslash), or "captured" when it makes none.
+// The machine name a file's name makes: its stem in the file system's UTF-8 (€ stays €), cut
+// to the 40 bytes a profile's name holds on a character's boundary, a byte that is not UTF-8
+// as '?' and a control character as '_', so that the name always loads; or "captured" when it
+// makes none.
 std::string machine_name_from_file(const std::filesystem::path& file);
 
 }  // namespace host::import

@@ -51,7 +51,8 @@ std::string unreadable_capture_message(const std::string& capture_path, const st
            " bytes written by VCAPTURE, or - for a capture piped in)";
 }
 
-int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
+std::variant<std::string, int> import_profile(const std::string& capture_path,
+                                              const std::optional<std::string>& output_path) {
     const pc::RegularFileRead read = read_capture_input(capture_path);
     if (!read.problem.empty()) {
         print_host_message(unreadable_capture_message(capture_path, read.problem));
@@ -63,7 +64,13 @@ int run_import(const std::string& capture_path, const std::optional<std::string>
     if (const auto* problems = std::get_if<ImportProblems>(&imported)) {
         return refuse(capture_path == "-" ? "standard input" : capture_path, *problems);
     }
-    return write_output(output_path.value_or("-"), std::get<ImportedProfile>(imported).toml);
+    return std::move(std::get<ImportedProfile>(imported).toml);
+}
+
+int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
+    const auto profile = import_profile(capture_path, output_path);
+    if (const int* code = std::get_if<int>(&profile)) return *code;
+    return write_output(output_path.value_or("-"), std::get<std::string>(profile));
 }
 
 }  // namespace host::import

@@ -4,10 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/regular_file.h"
 
 namespace host::import {
+
+// The profile made of the capture, its machine named after the output file (`output_path`,
+// none or "-" for standard output); or, once its problems were told, the exit status that
+// run_import() gives for them.
+std::variant<std::string, int> import_profile(const std::string& capture_path,
+                                              const std::optional<std::string>& output_path);
 
 // Returns the process's exit status: 0, 65 for a capture that cannot be imported, 66 for
 // one that cannot be read, 73 for an output file that cannot be written (74 for standard

@@ -50,6 +50,15 @@ void TomlText::text(std::string_view key, std::string_view cp437) {
     text_ += std::string(key) + " = " + quoted_cp437(cp437) + "\n";
 }
 
+void TomlText::host_text(std::string_view key, std::string_view utf8) {
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    text_ += std::string(key) + " = " + quoted + "\"\n";
+}
+
 // 32 bytes a line in a multi-line string, whose line breaks a profile ignores.
 void TomlText::bytes(std::string_view key, std::span<const std::uint8_t> bytes) {
     text_ += std::string(key) + " = \"\"\"";

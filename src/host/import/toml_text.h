@@ -18,6 +18,8 @@ public:
     void boolean(std::string_view key, bool value);
     // A text that the machine holds as code page 437 bytes, written as UTF-8 glyphs.
     void text(std::string_view key, std::string_view cp437);
+    // A text only the host shows (the machine's name), UTF-8 without control characters.
+    void host_text(std::string_view key, std::string_view utf8);
     void bytes(std::string_view key, std::span<const std::uint8_t> bytes);
 
     const std::string& str() const { return text_; }
