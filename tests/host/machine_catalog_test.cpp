@@ -58,6 +58,44 @@ TEST_F(MachineCatalog, ListsTheBuiltInMachineThenShippedProfilesByName) {
               "    word\n");
 }
 
+// The listing keeps 80 columns whatever the names: a name too wide for the column stands on a
+// line of its own, its description below at the column of the others. A name reads back whole
+// from its line's start to the line's end or the first two blanks in a row, as the shell
+// completions read it: a blank that would blur that is shown as \x20.
+TEST(MachineListing, KeepsEightyColumnsAndEachNameReadsBackWhole) {
+    struct Case {
+        const char* what;
+        std::vector<host::MachineListing> machines;
+        std::string expected;
+    };
+    const std::string longest_saved(64, 'm');
+    const std::string hand_made(200, 'h');
+    const std::string words = "word word word word word word word word word word word word word word word word";
+    for (const Case& each : std::vector<Case>{
+             {"names of --save's longest",
+              {{"default", "built in"}, {longest_saved, words}, {"at", "IBM AT"}},
+              "default  built in\n" + longest_saved +
+                  "\n"
+                  "         word word word word word word word word word word word word word word\n"
+                  "         word word\n"
+                  "at       IBM AT\n"},
+             {"a name longer than a line", {{hand_made, "by hand"}, {"xt", "IBM XT"}},
+              hand_made + "\n    by hand\nxt  IBM XT\n"},
+             {"a name as wide as the column allows",
+              {{std::string(24, 'w'), "wide"}, {"xt", "IBM XT"}},
+              std::string(24, 'w') + "  wide\nxt" + std::string(24, ' ') + "IBM XT\n"},
+             {"blanks and control characters",
+              {{"a b c", "1"}, {" lead", "2"}, {"trail ", "3"}, {"two  blanks", "4"}, {"line\nend", "5"}},
+              "a b c              1\n"
+              "\\x20lead           2\n"
+              "trail\\x20          3\n"
+              "two\\x20\\x20blanks  4\n"
+              "line\\x0Aend        5\n"},
+         }) {
+        EXPECT_EQ(host::format_machine_listing(each.machines), each.expected) << each.what;
+    }
+}
+
 TEST_F(MachineCatalog, ShippedNamesMatchInAnyCaseWithOrWithoutTheExtension) {
     for (const char* name : {"AT", "at.toml", "At.TOML", "DEFAULT"}) {
         EXPECT_TRUE(std::holds_alternative<pc::MachineConfig>(host::choose_machine(name, directories()))) << name;
@@ -161,6 +199,22 @@ TEST_F(UserMachines, AreChosenByNameAndTheRunKnowsTheNameTheListingShows) {
 
     const auto missing = host::choose_machine("nothing", directories(), fs::path(root_ / "no-such-folder"));
     EXPECT_TRUE(std::holds_alternative<host::UsageError>(missing));
+}
+
+// An unknown name among many machines: the message names as many as a screen shows and says
+// how many more the listing has, and the nearest name is still found among them all.
+TEST_F(UserMachines, AnUnknownNameListsAScreenfulOfTheAcceptedOnes) {
+    for (int i = 0; i < 30; ++i) write(users_ / ("machine" + std::to_string(100 + i) + ".toml"), "");
+    const auto unknown = host::choose_machine("machine1299", directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(unknown));
+    const std::string& reason = std::get<host::UsageError>(unknown).reason;
+    // default, the user's 32 and the shipped broken and at: 35, of which 20 are named.
+    const std::size_t from = reason.find("one of: default, XT, machine100, ");
+    const std::size_t to = reason.find(" and 15 more, which --list-machines lists)");
+    ASSERT_NE(from, std::string::npos) << reason;
+    ASSERT_NE(to, std::string::npos) << reason;
+    EXPECT_EQ(std::count(reason.begin() + from, reason.begin() + to, ','), 19) << reason;
+    EXPECT_NE(reason.find("did you mean machine129?"), std::string::npos) << reason;
 }
 
 TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
