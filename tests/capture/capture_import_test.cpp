@@ -227,6 +227,83 @@ TEST_P(CaptureAnswersImport, BecomeTheProfileTheReportWouldSee) {
 INSTANTIATE_TEST_SUITE_P(Answers, CaptureAnswersImport, testing::ValuesIn(answers()),
                          [](const testing::TestParamInfo<Answers>& info) { return info.param.name; });
 
+// A PC that answered "none" (no EMS handle in use, no disk, no option ROM, no driver...) gives a
+// profile that says none, never one that lets the built-in machine's handles, disks, ROMs or
+// environment show through.
+struct Nothing {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> changes;  // of the whole capture
+    std::string in_profile;
+    std::string keys;                 // the key script of the headless run, ending in "snap"
+    std::vector<std::string> shown;   // rows of that snapshot
+    std::vector<std::string> absent;  // in no row of it
+};
+
+void PrintTo(const Nothing& n, std::ostream* out) { *out << n.name; }
+
+std::vector<Nothing> nothings() {
+    const std::string whole = fixture_capture();
+    const std::size_t option_rom = whole.find("rom=C000 40\r\n");
+    const std::string one_handle = "handle_pages\r\n00000800\r\nhandle_names\r\n00000000000000000000\r\n";
+    const std::string ems = "version=0040\r\npages=03B4 0400\r\nhandles=0001\r\nframe=E000\r\n" + one_handle;
+    const std::string xms = "version=0300 0301\r\nfree=3B40 0300 3B40\r\nhma=0000 0390\r\numb=0000 03B0 0FFF\r\n";
+    return {
+        {"no_ems_handles", {{"handles=0001", "handles=0000"}, {one_handle, ""}}, "page_frame = 0xE000\nhandles = []\n",
+         "F3 snap", {"Number of EMM Handles Used     :  0 ", "No Memory Handles Allocated"},
+         {"DISKBUF", "NETSTACK", "Totals:"}},
+        {"no_ems_driver", {{"present=01\r\n" + ems, "present=00\r\n"}}, "[ems]\npresent = false\n", "F3 snap", {},
+         {"EXPANDED MEMORY", "EXPanded Memory Details"}},
+        {"no_xms_driver", {{"installed=80\r\n" + xms, "installed=00\r\n"}}, "[xms]\npresent = false\n", "F2 snap",
+         {"EXTENDED MEMORY       : 15,728,640 bytes"}, {"FREE EXTENDED MEMORY", "EXTended Memory Details"}},
+        // DOS before 3.0 has no INT 2Fh to ask for one.
+        {"xms_unasked", {{"installed=80\r\n" + xms, ""}}, "[xms]\npresent = false\n", "F2 snap", {},
+         {"FREE EXTENDED MEMORY", "EXTended Memory Details"}},
+        {"no_free_umb", {{"umb=0000 03B0 0FFF", "umb=0000 03B1 0000"}}, "umb = \"none free\"\n", "F2 snap",
+         {"Upper Memory Blocks  :  None Available"}, {}},
+        {"no_umb_function", {{"umb=0000 03B0 0FFF", "umb=0000 0380 0000"}}, "umb = \"unsupported\"\n", "F2 snap",
+         {"Upper Memory Blocks  :  Function Unavailable"}, {}},
+        {"no_bios_disks", {{"int13_08_00=0004 4F12 0101\r\nint13_08_80=0000 133F 0F01\r\n", ""}}, "\ndisks = []\n",
+         "F4 snap", {}, {"Physical Disk Drive(s) Details"}},
+        {"no_option_roms", {{whole.substr(option_rom, whole.find("system=F000") - option_rom), ""}}, "\nroms = []\n",
+         "F5 snap", {"F000    64  IBM COMPATIBLE 486 BIOS"}, {" C000 ", " C800 "}},
+        {"no_environment",
+         {{"string=PATH=Z:\\5C\r\nstring=COMSPEC=Z:\\5CCOMMAND.COM\r\nstring=BLASTER=A220 I7 D1 H5 T6\r\n", ""}},
+         "environment = [\n]\n", "snap", {"ENVIRONMENT AREA CONTAINS"}, {"PATH=", "COMSPEC=", "PROMPT=", "TEMP="}},
+        {"no_floppy_letters", {{"attached=ABCZ", "attached=CZ"}}, "lastdrive = \"Z\"\n\n[drives.C]\n", "snap",
+         {"ATTACHED DRIVES: CZ "}, {}},
+        {"no_ports", {{"int11_ax=D427", "int11_ax=0027"}}, "equipment_word = 0x0027\nparallel_ports = 0\nserial_ports = 0\n",
+         "snap", {"PARALLEL PORTS        : 0 ", "SERIAL PORTS          : 0 "}, {}},
+        {"no_mouse_driver", {{"vector=C7FF 0010\r\nreset=FFFF 0003\r\n", "vector=0000 0000\r\n"}},
+         "[mouse]\npresent = false\n", "snap", {"MOUSE INSTALLED       : NO "}, {}},
+        {"mouse_reset_answers_none", {{"reset=FFFF 0003", "reset=0000 0000"}}, "reset_answer = 0x0000\n", "snap",
+         {"MOUSE INSTALLED       : NO "}, {}},
+        {"no_coprocessor", {{"fpu_control=037F\r\nfpu_after_fdisi=037F\r\nfpu_infinity_status=0100\r\n", "fpu_control=0000\r\n"}},
+         "coprocessor = \"none\"\n", "snap", {"PROCESSOR/COPROCESSOR : 80486 / None "}, {}},
+    };
+}
+
+class CaptureOfNothing : public CaptureImport, public testing::WithParamInterface<Nothing> {};
+
+TEST_P(CaptureOfNothing, ImportsAsNoneAndTheReportShowsNone) {
+    const Nothing& n = GetParam();
+    std::string capture = fixture_capture();
+    for (const auto& [from, to] : n.changes) capture = replaced(capture, from, to);
+    const fs::path profile = folder_ / "nothing.toml";
+    const CommandResult imported = import(capture, {"-o", profile.string()});
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    const std::string text = read_file(profile);
+    EXPECT_NE(text.find(n.in_profile), std::string::npos) << n.in_profile << "\n" << text;
+
+    const CommandResult run = run_command({VANTRIL_BINARY, "--machine", profile.string(), "--headless", "--keys", n.keys});
+    const auto snaps = text_snapshots(run.out);
+    ASSERT_FALSE(snaps.empty()) << run.err;
+    for (const std::string& row : n.shown) EXPECT_NE(row_with(snaps.front(), row), "") << row;
+    for (const std::string& gone : n.absent) EXPECT_EQ(row_with(snaps.front(), gone), "") << gone;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nothings, CaptureOfNothing, testing::ValuesIn(nothings()),
+                         [](const testing::TestParamInfo<Nothing>& info) { return info.param.name; });
+
 TEST_F(CaptureImport, WithoutOutputTheProfileGoesToStandardOutput) {
     const CommandResult imported = import(fixture_capture());
     ASSERT_EQ(imported.exit_code, 0) << imported.err;

@@ -346,7 +346,10 @@ void write_ems(CaptureAnswers& answers, TomlText& out) {
     out.integer("total_pages", (*pages)[1]);
     out.integer("free_pages", (*pages)[0]);
     out.hex("page_frame", *frame, 4);
-    if (*handles == 0) return;
+    if (*handles == 0) {
+        out.empty_list("handles");
+        return;
+    }
     const CaptureEntry* page_table = answers.entry("ems", "handle_pages");
     const CaptureEntry* name_table = answers.entry("ems", "handle_names");
     if (!page_table || !name_table) return;
@@ -639,11 +642,10 @@ std::variant<std::string, ImportProblems> profile_from_capture(const CaptureFile
     top.text("clock", *moment);
     std::string list = "environment = [\n";
     for (const std::string& string : environment) list += "  " + TomlText::quoted_cp437(string) + ",\n";
-    std::string text = top.str() + list + "]\n";
-    // An empty list replaces the built-in machine's disks and ROMs with none.
-    if (disks.str().empty()) text += "disks = []\n";
-    if (roms.str().empty()) text += "roms = []\n";
-    return text + tables.str() + disks.str() + roms.str();
+    TomlText none;
+    if (disks.str().empty()) none.empty_list("disks");
+    if (roms.str().empty()) none.empty_list("roms");
+    return top.str() + list + "]\n" + none.str() + tables.str() + disks.str() + roms.str();
 }
 
 }  // namespace host::import

@@ -26,6 +26,8 @@ void TomlText::boolean(std::string_view key, bool value) {
     text_ += std::string(key) + " = " + (value ? "true" : "false") + "\n";
 }
 
+void TomlText::empty_list(std::string_view key) { text_ += std::string(key) + " = []\n"; }
+
 // Control codes and the byte 7Fh are written as \u00XX, which a profile reads back as that
 // byte; every other byte as its code page 437 glyph.
 std::string TomlText::quoted_cp437(std::string_view cp437) {
