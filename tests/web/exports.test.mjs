@@ -15,9 +15,11 @@ const runs = [
 ];
 
 // The address names a machine as the terminal takes it; a saved file is named after the
-// machine as the terminal knows it (the built-in one is `default`).
+// machine as the terminal knows it (the built-in one is `default`, the sample capture is named
+// after its file).
 const exportNames = [
   { machine: 'IBM_AT_5170', name: 'ibm_at_5170' },
+  { machine: 'dosbox.txt', name: 'DOSBOX' },
   { machine: 'Tandy_1000.TOML', name: 'tandy_1000' },
   { machine: 'DEFAULT', name: 'default' },
   { name: 'default' },
