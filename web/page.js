@@ -624,7 +624,7 @@
   // `vantril --import`).
   async function importFile(file) {
     const refused = fileNameRefusal(file.name) || (file.size > maxCaptureBytes &&
-      `vantril: ${shown(file.name)}: holds ${file.size} bytes (accepted: a readable regular file of at most ${maxCaptureBytes} bytes, written by VCAPTURE)`);
+      `vantril: ${shown(file.name)}: holds ${file.size} bytes (accepted: a readable regular file of at most ${maxCaptureBytes} bytes written by VCAPTURE, or - for a capture piped in)`);
     if (refused) return { error: refused };
     return importCapture(new Uint8Array(await file.arrayBuffer()), file.name);
   }

@@ -8,7 +8,7 @@ import { siteDir } from './support/paths.mjs';
 import { nativeScreens, runNative } from './support/native.mjs';
 import { newPage, openMachine, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
-import { assertRefusedName, failureOf, filesOf, logRequests, pageFiles } from './support/requests.mjs';
+import { assertAddressesRefused, assertRefusedName, failureOf, filesOf, logRequests, pageFiles } from './support/requests.mjs';
 
 const clock = '1993-06-10T09:00:00';
 
@@ -72,20 +72,8 @@ describe('the machine page\'s address', () => {
 
   it('a hostile machine= makes no request but for the page\'s own files, and is refused', { timeout: 180_000 }, async () => {
     const page = await newPage(harness.browser, { localTime: clock, frozen: true });
-    const served = harness.server.requests.length;
     try {
-      const requested = await logRequests(page, harness.siteUrl);
-      for (const value of hostileValues) {
-        const what = `machine=${value.slice(0, 60)}`;
-        const before = requested.length;
-        await page.goto(`${harness.siteUrl}machine.html?machine=${value}`, { waitUntil: 'load' });
-        assertRefusedName(await failureOf(page), what);
-        const files = filesOf(requested.slice(before), harness.siteUrl);
-        assert.deepEqual(files.filter((file) => !pageFiles.includes(file)), [], `requests of ${what}`);
-      }
-      const sitePath = new URL(harness.siteUrl).pathname;
-      const outside = harness.server.requests.slice(served).filter((path) => !path.startsWith(sitePath));
-      assert.deepEqual(outside, [], 'paths the server was asked for outside the site');
+      await assertAddressesRefused(harness, page, hostileValues);
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();

@@ -7,11 +7,12 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { repoRoot, siteDir } from './support/paths.mjs';
-import { machineOptions, nativeScreens, runNativeExpecting } from './support/native.mjs';
-import { canvasDifference, fileHarness, freezeBlink, newPage, openMachine, press, snapshot } from './support/browser.mjs';
+import { nativeScreens, runNativeExpecting } from './support/native.mjs';
+import { fileHarness, newPage, openMachine, snapshot } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
-import { assertRefusedName, failureOf, filesOf, logRequests, pageFiles } from './support/requests.mjs';
-import { tourOf } from './support/tour.mjs';
+import { assertNativeReports } from './support/reports.mjs';
+import { assertAddressesRefused, filesOf, logRequests, pageFiles } from './support/requests.mjs';
+import { assertTour, nativeTour } from './support/tour.mjs';
 
 const clock = '1993-06-10T09:00:00';
 const sample = 'DOSBOX.TXT';
@@ -57,25 +58,13 @@ describe('the sample capture opened by its address', () => {
   });
 
   it(`machine=${sample}: the tour and the canvas of vantril --machine ${sample}, from the capture alone`, { timeout: 120_000 }, async () => {
-    const run = { machine: fixture, clock };
-    const keys = tourOf(run);
-    const native = nativeScreens(run, ['snap', ...keys.map((key) => `${key} snap`)].join(' '));
-    assert.equal(native.status, 124, `the native tour ended the program: ${keys.join(' ')}`);
-    const picture = runNativeExpecting([0], ['--report', 'png', '--report-screens', 'main', ...machineOptions(run)]).stdoutBytes;
-
+    const tour = nativeTour({ machine: fixture, clock });
     const page = await newPage(harness.browser, { localTime: clock, frozen: true });
     try {
       const requested = await logRequests(page, harness.siteUrl);
       await openMachine(page, harness.siteUrl, { machine: sample, clock });
       assert.equal(await page.$eval('#machine-name', (element) => element.textContent), sample);
-      assertSameText(await snapshot(page, 1), native.screens[0], `${sample}, first screen`);
-      await freezeBlink(page);
-      const difference = await canvasDifference(page, picture);
-      assert.equal(difference, null, `${sample}, canvas against --report png: ${difference}`);
-      for (const [i, key] of keys.entries()) {
-        await press(page, key);
-        assertSameText(await snapshot(page, i + 2), native.screens[i + 1], `${sample}, snapshot ${i + 2} after ${keys.slice(0, i + 1).join(' ')}`);
-      }
+      await assertTour(page, tour, sample);
       const files = [...new Set(filesOf(requested, harness.siteUrl))].sort();
       assert.deepEqual(files, [...pageFiles, `machines/${sample}`].sort(), 'the files requested');
       assert.deepEqual(page.problems, []);
@@ -90,11 +79,7 @@ describe('the sample capture opened by its address', () => {
     try {
       await openMachine(page, harness.siteUrl, { machine: sample.toLowerCase(), clock });
       assertSameText(await snapshot(page, 1), nativeScreens(run, '').screens[0], 'the first screen');
-      for (const [format, call] of [['text', 'exportText'], ['json', 'exportJson']]) {
-        const native = runNativeExpecting([0], ['--report', format, ...machineOptions(run)]).stdout;
-        const exported = await page.evaluate((method) => window.vantril[method](), call);
-        assertSameText(exported, native, `${call}() against --report ${format}`);
-      }
+      await assertNativeReports(page, run);
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();
@@ -103,22 +88,10 @@ describe('the sample capture opened by its address', () => {
 
   it('a capture name the site does not list is refused, and nothing is asked for it', { timeout: 120_000 }, async () => {
     const page = await newPage(harness.browser, { localTime: clock, frozen: true });
-    const served = harness.server.requests.length;
     try {
-      const requested = await logRequests(page, harness.siteUrl);
-      for (const value of unlisted) {
-        const what = `machine=${value}`;
-        const before = requested.length;
-        await page.goto(`${harness.siteUrl}machine.html?machine=${value}`, { waitUntil: 'load' });
-        const failure = await failureOf(page);
-        assertRefusedName(failure, what);
+      await assertAddressesRefused(harness, page, unlisted, (failure, what) => {
         assert.match(failure.message, new RegExp(`, ${sample.replace('.', '\\.')}\\)\\.$`), `#message for ${what} names the sample capture`);
-        const files = filesOf(requested.slice(before), harness.siteUrl);
-        assert.deepEqual(files.filter((file) => !pageFiles.includes(file)), [], `requests of ${what}`);
-      }
-      const sitePath = new URL(harness.siteUrl).pathname;
-      const outside = harness.server.requests.slice(served).filter((path) => !path.startsWith(sitePath));
-      assert.deepEqual(outside, [], 'paths the server was asked for outside the site');
+      });
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();

@@ -51,3 +51,24 @@ export function assertRefusedName(failure, what) {
   assert.doesNotMatch(failure.message, /[\0-\x1f\x7f-\x9f]/, `#message for ${what} holds control characters`);
   assert.equal(failure.live, 0, `live instances after ${what}`);
 }
+
+// Opens the page at machine=VALUE for each value, as it stands in the address (encoding
+// included): each is refused, asking for none but the page's own files, and the server is
+// asked for nothing outside the site. `check` looks further at each refusal.
+export async function assertAddressesRefused(harness, page, values, check = () => {}) {
+  const served = harness.server.requests.length;
+  const requested = await logRequests(page, harness.siteUrl);
+  for (const value of values) {
+    const what = `machine=${value.slice(0, 60)}`;
+    const before = requested.length;
+    await page.goto(`${harness.siteUrl}machine.html?machine=${value}`, { waitUntil: 'load' });
+    const failure = await failureOf(page);
+    assertRefusedName(failure, what);
+    check(failure, what);
+    const files = filesOf(requested.slice(before), harness.siteUrl);
+    assert.deepEqual(files.filter((file) => !pageFiles.includes(file)), [], `requests of ${what}`);
+  }
+  const sitePath = new URL(harness.siteUrl).pathname;
+  const outside = harness.server.requests.slice(served).filter((path) => !path.startsWith(sitePath));
+  assert.deepEqual(outside, [], 'paths the server was asked for outside the site');
+}
