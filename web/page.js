@@ -242,35 +242,44 @@
     return name.replace(/[A-Z]/g, (letter) => letter.toLowerCase());
   }
 
-  // The shipped machine `name` picks as `vantril --machine NAME` picks it: in any case, with or
-  // without .toml; null for the built-in machine (`default`). A name that is not in the site's
-  // list of machines is refused before anything is fetched for it: an address never makes the
-  // page ask its server for a file of its choosing.
-  async function shippedMachine(name) {
+  // The site's machine or capture `name` picks as `vantril --machine NAME` picks it: a machine
+  // in any case, with or without .toml; a capture by its file name, in any case (as DOS names
+  // a file); null for the built-in machine (`default`). A name that is not in the site's list
+  // is refused before anything is fetched for it: an address never makes the page ask its
+  // server for a file of its choosing.
+  async function siteMachine(name) {
     const lower = folded(name);
     if (lower === builtinName) return null;
     const wanted = lower.length > '.toml'.length && lower.endsWith('.toml') ? lower.slice(0, -'.toml'.length) : lower;
-    const { machines } = await site.index;
-    const entry = machines.find((machine) => folded(machine.name) === wanted);
-    if (entry) return entry;
-    const names = [builtinName, ...machines.map((machine) => machine.name)].join(', ');
+    const { machines, captures = [] } = await site.index;
+    const machine = machines.find((entry) => folded(entry.name) === wanted);
+    if (machine) return { ...machine, profile: `${machine.name}.toml` };
+    const capture = captures.find((entry) => folded(entry.name) === lower);
+    if (capture) return { ...capture, capture: true };
+    const names = [builtinName, ...machines.map((entry) => entry.name), ...captures.map((entry) => entry.name)].join(', ');
     throw new Error(`There is no machine '${shown(name)}' on this site (accepted: ${names}).`);
   }
 
-  // A run of `choice`: the files it needs (its profile and the firmware images it reads, and the
-  // VGA BIOS whose font the canvas draws), the options that pick its machine, and the machine's
-  // name (for the names of exported files) and title.
+  // A run of `choice`: the files it needs (its profile or capture and the firmware images it
+  // reads, and the VGA BIOS whose font the canvas draws), the options that pick its machine,
+  // and the machine's name (for the names of exported files) and title. A capture runs from
+  // its file, as `vantril --machine CAPTURE` runs it: no profile is written.
   async function machineRun(choice) {
     const files = { '/firmware/vgabios.bin': await fontImage };
     if (choice.profileText !== undefined) {
       files[`/imported/${choice.name}.toml`] = choice.profileText;
       return { files, machineArgs: ['--machine', `/imported/${choice.name}.toml`], name: choice.name, title: choice.title };
     }
-    const entry = choice.machine ? await shippedMachine(choice.machine) : null;
+    const entry = choice.machine ? await siteMachine(choice.machine) : null;
     if (!entry) return { files, machineArgs: [], name: builtinName, title: 'the built-in machine' };
-    const wanted = [[`/machines/${entry.name}.toml`, `machines/${entry.name}.toml`], ...Object.entries(entry.files)];
+    const file = entry.capture ? entry.name : entry.profile;
+    const wanted = [[`/machines/${file}`, `machines/${file}`], ...Object.entries(entry.files)];
     const contents = await Promise.all(wanted.map(([, sitePath]) => siteBytes(sitePath)));
     wanted.forEach(([path], index) => { files[path] = contents[index]; });
+    if (entry.capture) {
+      // Named as the terminal names a capture it runs: after its file, without the extension.
+      return { files, machineArgs: ['--machine', `/machines/${file}`], name: file.replace(/\.[^.]*$/, ''), title: entry.name };
+    }
     return { files, machineArgs: ['--machine', entry.name], name: entry.name, title: entry.name };
   }
 
@@ -615,7 +624,7 @@
   // `vantril --import`).
   async function importFile(file) {
     const refused = fileNameRefusal(file.name) || (file.size > maxCaptureBytes &&
-      `vantril: ${shown(file.name)}: holds ${file.size} bytes (accepted: a readable regular file of at most ${maxCaptureBytes} bytes, written by VCAPTURE)`);
+      `vantril: ${shown(file.name)}: holds ${file.size} bytes (accepted: a readable regular file of at most ${maxCaptureBytes} bytes written by VCAPTURE, or - for a capture piped in)`);
     if (refused) return { error: refused };
     return importCapture(new Uint8Array(await file.arrayBuffer()), file.name);
   }

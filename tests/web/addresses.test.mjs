@@ -8,6 +8,7 @@ import { siteDir } from './support/paths.mjs';
 import { nativeScreens, runNative } from './support/native.mjs';
 import { newPage, openMachine, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
+import { assertAddressesRefused, assertRefusedName, failureOf, filesOf, logRequests, pageFiles } from './support/requests.mjs';
 
 const clock = '1993-06-10T09:00:00';
 
@@ -58,10 +59,6 @@ const names = [
   { machine: 'compaq_des\u212Apro_386', runs: null },  // a Kelvin sign is not a K
 ];
 
-// The files any machine page loads, before and besides its machine's.
-const pageFiles = ['machine.html', 'style.css', 'vantril.js', 'page.js', 'vantril.wasm', 'firmware/vgabios.bin',
-  'machines/index.json'];
-
 // The site's files a run of `name` needs besides the page's own: its profile and the firmware
 // images it reads.
 function machineFiles(name) {
@@ -70,70 +67,13 @@ function machineFiles(name) {
   return entry ? [`machines/${name}.toml`, ...Object.values(entry.files)] : [];
 }
 
-// Logs every request the page makes; a request for anything but a file of the site is
-// aborted (so that a hostile address never reaches another server) and logged all the same.
-async function logRequests(page, siteUrl) {
-  const requested = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const url = request.url();
-    requested.push(url);
-    if (url.startsWith(siteUrl) || url.startsWith('data:')) request.continue();
-    else request.abort();
-  });
-  return requested;
-}
-
-// The site's files among the requested addresses, as paths in the site; anything else as the
-// whole address, marked. Only the page itself is asked for with a query.
-function filesOf(requested, siteUrl) {
-  return requested.filter((url) => !url.startsWith('data:')).map((url) => {
-    if (!url.startsWith(siteUrl)) return `(outside the site) ${url}`;
-    const { pathname, search, hash } = new URL(url);
-    const file = decodeURIComponent(pathname.slice(new URL(siteUrl).pathname.length));
-    return (search && file !== 'machine.html') || hash ? `(with a query) ${url}` : file;
-  });
-}
-
-async function failureOf(page) {
-  return page.evaluate(async () => {
-    try {
-      await window.vantril.ready;
-      return null;
-    } catch (error) {
-      return { error: error.message, message: document.querySelector('#message').textContent,
-        live: window.vantril.liveInstances() };
-    }
-  });
-}
-
-function assertRefusedName(failure, what) {
-  assert.ok(failure, `${what} ran`);
-  assert.match(failure.message, /^There is no machine '.*' on this site \(accepted: default, att_6300_v30, /s, `#message for ${what}`);
-  assert.equal(failure.message.length < 2000, true, `#message for ${what} is ${failure.message.length} characters long`);
-  assert.doesNotMatch(failure.message, /[\0-\x1f\x7f-\x9f]/, `#message for ${what} holds control characters`);
-  assert.equal(failure.live, 0, `live instances after ${what}`);
-}
-
 describe('the machine page\'s address', () => {
   const harness = fileHarness();
 
   it('a hostile machine= makes no request but for the page\'s own files, and is refused', { timeout: 180_000 }, async () => {
     const page = await newPage(harness.browser, { localTime: clock, frozen: true });
-    const served = harness.server.requests.length;
     try {
-      const requested = await logRequests(page, harness.siteUrl);
-      for (const value of hostileValues) {
-        const what = `machine=${value.slice(0, 60)}`;
-        const before = requested.length;
-        await page.goto(`${harness.siteUrl}machine.html?machine=${value}`, { waitUntil: 'load' });
-        assertRefusedName(await failureOf(page), what);
-        const files = filesOf(requested.slice(before), harness.siteUrl);
-        assert.deepEqual(files.filter((file) => !pageFiles.includes(file)), [], `requests of ${what}`);
-      }
-      const sitePath = new URL(harness.siteUrl).pathname;
-      const outside = harness.server.requests.slice(served).filter((path) => !path.startsWith(sitePath));
-      assert.deepEqual(outside, [], 'paths the server was asked for outside the site');
+      await assertAddressesRefused(harness, page, hostileValues);
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();

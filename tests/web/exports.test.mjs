@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { machineOptions, runNativeExpecting } from './support/native.mjs';
 import { downloadOf, newPage, openMachine, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
+import { assertNativeReports } from './support/reports.mjs';
 
 const clock = '1993-06-10T09:00:00';
 
@@ -15,9 +16,11 @@ const runs = [
 ];
 
 // The address names a machine as the terminal takes it; a saved file is named after the
-// machine as the terminal knows it (the built-in one is `default`).
+// machine as the terminal knows it (the built-in one is `default`, the sample capture is named
+// after its file).
 const exportNames = [
   { machine: 'IBM_AT_5170', name: 'ibm_at_5170' },
+  { machine: 'dosbox.txt', name: 'DOSBOX' },
   { machine: 'Tandy_1000.TOML', name: 'tandy_1000' },
   { machine: 'DEFAULT', name: 'default' },
   { name: 'default' },
@@ -34,11 +37,7 @@ describe('reports and explanations from the page', () => {
       const page = await newPage(harness.browser, { localTime: clock, frozen: true });
       try {
         await openMachine(page, harness.siteUrl, run);
-        for (const [format, call] of [['text', 'exportText'], ['json', 'exportJson']]) {
-          const native = runNativeExpecting([0], ['--report', format, ...machineOptions(run)]).stdout;
-          const exported = await page.evaluate((method) => window.vantril[method](), call);
-          assertSameText(exported, native, `${call}() against --report ${format}`);
-        }
+        await assertNativeReports(page, run);
         assert.deepEqual(page.problems, []);
       } finally {
         await page.close();
