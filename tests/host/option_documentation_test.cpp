@@ -64,7 +64,10 @@ TEST(OptionDocumentation, ManualPageNamesItsExamplesFilesAndTheDocumentationPage
     const std::string examples = section(page, "EXAMPLES");
     EXPECT_NE(examples.find(".B vantril \\-\\-report"), std::string::npos) << examples;
     EXPECT_NE(examples.find(".B vantril \\-\\-import"), std::string::npos) << examples;
-    EXPECT_NE(section(page, "FILES").find("share/vantril/profiles/VCAPTURE.COM"), std::string::npos);
+    EXPECT_NE(section(page, "FILES").find("share/vantril/capture/VCAPTURE.COM"), std::string::npos);
+    // The title line carries the release date (that of the changelog's newest entry).
+    EXPECT_TRUE(std::regex_search(page, std::regex(R"(^\.TH VANTRIL 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" )")))
+        << page.substr(0, page.find('\n'));
 
     // SEE ALSO names these pages, and every page it names is one of docs/.
     const std::string see_also = section(page, "SEE ALSO");
