@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,24 @@ TEST(OptionDocumentation, EveryHostOptionHasItsRowInTheCommandLinePage) {
         const std::regex row("\n\\| (`-[A-Za-z]`, )?`--" + std::string(option.name) + "[` =]");
         EXPECT_TRUE(std::regex_search(page, row)) << "--" << option.name << " has no row in docs/command-line.md";
     }
+}
+
+// The page names the short options once, all of them: the option table's and -o.
+TEST(OptionDocumentation, TheCommandLinePageNamesEveryShortOptionAndNoOther) {
+    const std::string page = file_text(VANTRIL_SOURCE_DIR "/docs/command-line.md");
+    std::smatch sentence;
+    ASSERT_TRUE(std::regex_search(page, sentence, std::regex(R"(((`-[A-Za-z]`,? )+and `-[A-Za-z]`) are the only short options)")));
+    std::set<std::string> named, table{"-" + std::string(host::output_short_option)};
+    const std::string list = sentence[1].str();
+    for (auto match = std::sregex_iterator(list.begin(), list.end(), std::regex("`(-[A-Za-z])`"));
+         match != std::sregex_iterator(); ++match) {
+        named.insert((*match)[1].str());
+    }
+    for (const host::OptionHelp& option : host::host_option_help()) {
+        if (!option.short_name.empty()) table.insert("-" + std::string(option.short_name));
+    }
+    EXPECT_EQ(named, table);
+    EXPECT_EQ(page.find("the one short option"), std::string::npos);
 }
 
 TEST(OptionDocumentation, ManualPageNamesItsExamplesFilesAndTheDocumentationPages) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,6 +103,13 @@ TEST_F(Install, StagedTreeMovedElsewhereFindsItsOwnProfilesManualAndCompletions)
     const Command manual = run("MANPATH=" + quoted(prefix / "share" / "man") + " MANWIDTH=80 man -P cat vantril");
     EXPECT_EQ(manual.status, 0) << manual.output;
     EXPECT_NE(manual.output.find("--list-machines"), std::string::npos) << manual.output;
+
+    // The page --help sends a user to is where it says, in the installed tree.
+    const std::string help = run(quoted(vantril) + " --help").output;
+    std::smatch more;
+    ASSERT_TRUE(std::regex_search(help, more, std::regex(R"(More: man vantril, or (\S+) \(installed in (\S+)\)\.\n$)")))
+        << help;
+    EXPECT_TRUE(fs::is_regular_file(prefix / more[2].str() / more[1].str())) << more[0];
 
     // The installed completions are tried in real shells in completion_test.cpp.
 
