@@ -50,7 +50,17 @@ TEST(TerminalLayout, TheNoticeFitsEveryTerminalAndNamesTheQuitKey) {
             EXPECT_NE(all.find("F12 or Ctrl-\\ quits."), std::string::npos) << all;
         }
     }
-    // A terminal too small for all of it still gets its first lines, cut to fit.
+    // Too few lines for all of it: the quit keys keep the last lines, the rest is cut.
+    for (const auto& [lines, columns] : std::vector<std::pair<int, int>>{{5, 20}, {3, 20}, {4, 12}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
+        const std::vector<std::string> notice = host::size_notice_lines(lines, columns, 25, 80);
+        ASSERT_EQ(notice.size(), static_cast<std::size_t>(lines));
+        std::string all;
+        for (const std::string& line : notice) all += line + " ";
+        EXPECT_TRUE(all.ends_with("F12 or Ctrl-\\ quits. ")) << all;
+        EXPECT_TRUE(all.starts_with("VANTRIL ")) << all;
+    }
+    // A terminal too small even for the quit keys still gets its first lines, cut to fit.
     const auto tiny = host::size_notice_lines(2, 5, 25, 80);
     ASSERT_EQ(tiny.size(), 2u);
     EXPECT_EQ(tiny[0], "VANTR");
