@@ -67,8 +67,9 @@ TEST(OptionDocumentation, TheCommandLinePageNamesEveryShortOptionAndNoOther) {
     ASSERT_TRUE(std::regex_search(page, sentence, std::regex(R"(((`-[A-Za-z]`,? )+and `-[A-Za-z]`) are the only short options)")));
     std::set<std::string> named, table{"-" + std::string(host::output_short_option)};
     const std::string list = sentence[1].str();
-    for (auto match = std::sregex_iterator(list.begin(), list.end(), std::regex("`(-[A-Za-z])`"));
-         match != std::sregex_iterator(); ++match) {
+    const std::regex quoted_option("`(-[A-Za-z])`");
+    for (auto match = std::sregex_iterator(list.begin(), list.end(), quoted_option); match != std::sregex_iterator();
+         ++match) {
         named.insert((*match)[1].str());
     }
     for (const host::OptionHelp& option : host::host_option_help()) {
