@@ -75,6 +75,12 @@ TEST(TerminalLayout, StatusAndHintLinesFitTheScreenWidthAndNameTheHostKeys) {
     for (const char* part : {"Rows 14-37 of 50: ^13 v13", "Alt+Up/Dn/PgUp/PgDn", "Alt-E explain", "F12 quits"}) {
         EXPECT_NE(longest.find(part), std::string::npos) << part << " in " << longest;
     }
+    // With the explain view open, its own keys, which differ: nothing may be cut either.
+    const std::string explaining = host::view_status_text(13, 24, 50, 80, true);
+    for (const char* part : {"Rows 14-37 of 50: ^13 v13", "Up/Dn row", "PgUp/Dn panel", "Esc leaves", "F12 quits"}) {
+        EXPECT_NE(explaining.find(part), std::string::npos) << part << " in " << explaining;
+    }
+    EXPECT_EQ(explaining.find("Alt-E explain"), std::string::npos) << explaining;
     EXPECT_EQ(host::key_hint_text(80), "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | F11 or Alt-E explains");
     EXPECT_LE(host::key_hint_text(40).size(), 40u);
 }

@@ -78,12 +78,13 @@ std::string fitted(std::string text, int width) {
 
 }  // namespace
 
-std::string view_status_text(int top, int view_rows, int screen_rows, int width) {
+std::string view_status_text(int top, int view_rows, int screen_rows, int width, bool explaining) {
     const int last = std::min(top + view_rows, screen_rows);
     const int below = screen_rows - last;
     char text[160];
-    std::snprintf(text, sizeof text, " Rows %d-%d of %d: ^%d v%d | Alt+Up/Dn/PgUp/PgDn | Alt-E explain | F12 quits",
-                  top + 1, last, screen_rows, top, below);
+    std::snprintf(text, sizeof text, " Rows %d-%d of %d: ^%d v%d | %s | F12 quits", top + 1, last, screen_rows, top,
+                  below,
+                  explaining ? "Up/Dn row | PgUp/Dn panel | Esc leaves" : "Alt+Up/Dn/PgUp/PgDn | Alt-E explain");
     return fitted(text, width);
 }
 
