@@ -53,6 +53,24 @@ TEST(ProfileLoader, EmptyProfileIsTheBuiltInMachineNamedAfterItsFile) {
     EXPECT_EQ(config.environment, builtin.environment);
 }
 
+// An empty list is a machine with none of the things, as an imported capture says; the
+// built-in machine's handles, disks, ROMs and environment do not stay.
+TEST(ProfileLoader, EmptyListsMeanNone) {
+    const pc::MachineConfig config = parse_ok(R"(
+        environment = []
+        disks = []
+        roms = []
+        [ems]
+        handles = []
+    )");
+    ASSERT_TRUE(config.environment);
+    EXPECT_TRUE(config.environment->empty());
+    EXPECT_TRUE(config.bios_disks.empty());
+    EXPECT_TRUE(config.roms.empty());
+    EXPECT_TRUE(config.ems.present);
+    EXPECT_TRUE(config.ems.handles.empty());
+}
+
 TEST(ProfileLoader, DocumentedCompleteExampleLoadsAsDescribed) {
     const std::string example = documented_example();
     ASSERT_FALSE(example.empty());

@@ -131,7 +131,10 @@ TEST_F(Install, DebianPackageInstallsIntoATemporaryRootRunsAndRemovesCleanly) {
 
     const Command contents = run("dpkg-deb --contents " + quoted(deb));
     for (const char* file : {"./usr/bin/vantril", "./usr/share/vantril/machines/ibm_at_5170.toml",
-                             "./usr/share/vantril/capture/VCAPTURE.COM", "./usr/share/man/man1/vantril.1.gz",
+                             "./usr/share/vantril/capture/VCAPTURE.COM", "./usr/share/vantril/capture/vcapture_360k.img",
+                             "./usr/share/vantril/capture/vcapture_720k.img", "./usr/share/vantril/capture/vcapture_1200k.img",
+                             "./usr/share/vantril/capture/vcapture_1440k.img", "./usr/share/vantril/capture/DOSBOX.TXT",
+                             "./usr/share/man/man1/vantril.1.gz",
                              "./usr/share/bash-completion/completions/vantril",
                              "./usr/share/zsh/vendor-completions/_vantril",
                              "./usr/share/fish/vendor_completions.d/vantril.fish", "./usr/share/doc/vantril/copyright",

@@ -120,6 +120,7 @@ TEST_F(ReadmeInstall, RecipeWorksAsWrittenAndInstallsEverythingItsPagesName) {
 
     const fs::path prefix = home / ".local";
     for (const char* file : {"bin/vantril", "share/vantril/capture/VCAPTURE.COM", "share/vantril/machines/ibm_at_5170.toml",
+                             "share/vantril/capture/vcapture_1440k.img", "share/vantril/capture/DOSBOX.TXT",
                              "share/man/man1/vantril.1.gz", "share/bash-completion/completions/vantril",
                              "share/zsh/site-functions/_vantril", "share/fish/vendor_completions.d/vantril.fish",
                              "share/doc/vantril/LICENSE", "share/doc/vantril/copyright", "share/doc/vantril/changelog.gz"}) {

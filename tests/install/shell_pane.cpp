@@ -21,12 +21,13 @@ void ShellPane::type(const std::string& text) { run(tmux_ + "send-keys -l " + sh
 
 void ShellPane::press(const std::string& key) { run(tmux_ + "send-keys " + key); }
 
+std::string ShellPane::screen() { return run(tmux_ + "capture-pane -p").output; }
+
 std::string ShellPane::cursor_line(const std::string& wanted) {
     std::string line;
     for (int tries = 0; tries < 100; ++tries) {
         const std::string y = run(tmux_ + "display-message -p '#{cursor_y}'").output;
-        const std::string screen = run(tmux_ + "capture-pane -p").output;
-        std::istringstream rows(screen);
+        std::istringstream rows(screen());
         line.clear();
         for (int row = 0; row <= std::atoi(y.c_str()) && std::getline(rows, line); ++row) {
         }

@@ -18,6 +18,7 @@ public:
     bool started() const { return started_; }
     void type(const std::string& text);
     void press(const std::string& key);
+    std::string screen();
 
     // The line the cursor is on, without trailing blanks and commas, once it is `wanted` or the
     // wait is over.

@@ -54,11 +54,16 @@ int main(int argc, char** argv) {
         return refuse_usage({"--trace: '" + *options.trace_file +
                              "' is the file the run's output goes to (accepted: a file of its own)"});
     }
-    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
+    // Refused before the run; any other name that leads to a terminal is refused once opened.
     if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
         ::isatty(STDOUT_FILENO) == 1) {
-        return refuse_usage({"--report png writes binary data and standard output is a terminal (accepted: "
-                             "-o FILE, or standard output redirected to a file or a pipe)"});
+        return refuse_usage({host::binary_on_terminal("-")});
+    }
+    // A profile is thousands of lines of TOML and ROM bytes: nothing to read on a terminal.
+    if (options.import_capture && !options.save_as && options.output.value_or("-") == "-" &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        return refuse_usage({"--import writes a profile of thousands of lines and standard output is a terminal "
+                             "(accepted: -o FILE, --save NAME, or --machine CAPTURE to look at the machine)"});
     }
     const auto directories = host::profile_directories();
     const auto users = host::user_profile_directory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

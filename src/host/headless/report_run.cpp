@@ -219,7 +219,8 @@ void ReportHost::finish(pc::Machine& machine, int code) {
         std::fflush(nullptr);
         std::_Exit(commit_open_outputs(failure->font ? exit_no_input : exit_output_failed));
     }
-    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written));
+    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written),
+                                    {.binary = *options_.report_format == report::ReportFormat::png});
     std::fflush(nullptr);
     std::_Exit(commit_open_outputs(status != 0 ? status : code));
 }
