@@ -28,6 +28,8 @@ test_packages+=(console-setup-linux)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
 # debootstrap for the clean Debian 12 the package is installed into.
 test_packages+=(dpkg-dev man-db debootstrap)
+# Debian's package checker, which the package the install recipe makes must satisfy.
+test_packages+=(lintian)
 # The shells whose completions the install tests type at (bash is always there).
 test_packages+=(zsh fish)
 # The capture program's round trip through a real DOS, its A: drive a FAT12 diskette image

@@ -31,6 +31,7 @@ struct ReportInput {
 
 struct ReportFailure {
     std::string reason;
+    bool font = false;  // the font to draw with could not be read or used: an input's fault, not the output's
 };
 
 std::variant<std::string, ReportFailure> write_report(ReportFormat format, const ReportInput& input);

@@ -222,6 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileRefused,
     testing::Values(
         InlineCase{"[sound]\nvolume = 3\n", 1, "sound", "unknown table"},
+        // A misspelt table or field is named with the one meant, as options and machines are.
+        InlineCase{"[processr]\ntype = \"80386\"\n", 1, "processr", "unknown table; did you mean processor? (accepted here: "},
+        InlineCase{"[video]\nadaptr = \"VGA\"\n", 2, "video.adaptr", "unknown field; did you mean adapter? (accepted here: "},
         InlineCase{"cpu = \"80386\"\n", 1, "cpu", "unknown field (accepted here: name, description"},
         InlineCase{"[processor]\ntype = 80386\n", 2, "processor.type", "is an integer (accepted: \"8088\""},
         InlineCase{"[processor]\ntype = \"80586\"\n", 2, "processor.type", "\"80586\" is not known"},

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "install/shell_command.h"
+#include "install/shell_pane.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using install_test::quoted;
 using install_test::shell_quoted;
 using install_test::run;
+using install_test::ShellPane;
 
 struct Completion {
     const char* typed;
@@ -76,7 +78,7 @@ protected:
                                    " --prefix " + quoted(prefix()));
         ASSERT_EQ(installed.status, 0) << installed.output;
         // A machine that appears after the install: completions ask the program, not a list.
-        std::ofstream(prefix() / "share/vantril/profiles/added_after_install.toml") << "description = \"added\"\n";
+        std::ofstream(prefix() / "share/vantril/machines/added_after_install.toml") << "description = \"added\"\n";
         fs::create_directories(work() / "subfolder");
         fs::create_directories(root() / "home");
         std::ofstream(work() / "capture1.txt") << "";
@@ -103,44 +105,6 @@ protected:
     static std::string clean_environment() {
         return "env -i TERM=xterm HOME=" + quoted(root() / "home") + " PATH=" + quoted(prefix() / "bin") + ":/usr/bin:/bin ";
     }
-};
-
-// One interactive shell in a tmux pane of its own.
-class ShellPane {
-public:
-    ShellPane(const fs::path& socket, const fs::path& directory, const std::string& shell)
-        : tmux_("tmux -S " + quoted(socket) + " -f /dev/null ") {
-        started_ = run(tmux_ + "new-session -d -x 160 -y 20 -c " + quoted(directory) + " " + shell_quoted(shell)).status == 0;
-    }
-    ~ShellPane() { run(tmux_ + "kill-server"); }
-    bool started() const { return started_; }
-
-    void type(const std::string& text) { run(tmux_ + "send-keys -l " + shell_quoted(text)); }
-    void press(const std::string& key) { run(tmux_ + "send-keys " + key); }
-
-    std::string screen() { return run(tmux_ + "capture-pane -p").output; }
-
-    // The line the cursor is on, without trailing blanks, once it is `wanted` or the wait is over.
-    std::string cursor_line(const std::string& wanted) {
-        std::string line;
-        for (int tries = 0; tries < 100; ++tries) {
-            const std::string y = run(tmux_ + "display-message -p '#{cursor_y}'").output;
-            const std::string screen = run(tmux_ + "capture-pane -p").output;
-            std::istringstream rows(screen);
-            line.clear();
-            for (int row = 0; row <= std::atoi(y.c_str()) && std::getline(rows, line); ++row) {
-            }
-            // zsh shows the separator after a word of a list (an auto-removable suffix).
-            line.erase(line.find_last_not_of(" ,") + 1);
-            if (line == wanted) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return line;
-    }
-
-private:
-    std::string tmux_;
-    bool started_ = false;
 };
 
 // Types each line and a Tab at a shell prompt "$ " and reads the line back.
@@ -210,7 +174,7 @@ TEST_F(Completions, BashCompletesOptionsValuesMachinesAndFileNames) {
 TEST_F(Completions, ZshCompletesOptionsValuesMachinesAndFileNames) {
     if (run("command -v tmux && command -v zsh").status != 0) GTEST_SKIP() << "tmux or zsh is not installed";
     ShellPane pane(root() / "tmux-zsh", work(), clean_environment() + "PS1='$ ' zsh -f");
-    expect_completions(pane, "fpath=(" + (prefix() / "share/zsh/vendor-completions").string() +
+    expect_completions(pane, "fpath=(" + (prefix() / "share/zsh/site-functions").string() +
                                  " $fpath); autoload -Uz compinit; compinit -u -d " +
                                  (root() / "zcompdump").string());
     expect_hostile_names_offered_whole(pane);

@@ -492,7 +492,7 @@ std::string host_usage_text() {
     }
     text += concat({"\n", wrapped(concat({"Key script tokens: ", key_script_tokens_accepted, "."}), width)});
     text += concat({"\n", wrapped(exit_status_summary, width)});
-    text += "\nMore: man vantril, or docs/command-line.md in the source.\n";
+    text += "\nMore: man vantril, or docs/command-line.md (installed in share/doc/vantril).\n";
     return text;
 }
 

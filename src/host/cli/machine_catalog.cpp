@@ -125,7 +125,7 @@ std::vector<std::filesystem::path> profile_directories() {
         executable = started_as ? std::filesystem::weakly_canonical(started_as, error) : std::filesystem::path();
     }
     if (!executable.empty()) {
-        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
+        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "machines";
         if (std::filesystem::is_directory(installed, error)) return {installed};
     }
     return {VANTRIL_PROFILE_DIR};

@@ -17,9 +17,11 @@ namespace host {
 // The name under which the built-in machine is listed and chosen.
 inline constexpr std::string_view builtin_machine_name = "default";
 
-// Where shipped profiles are looked for: ../share/vantril/profiles beside the executable for
+// Where shipped profiles are looked for: ../share/vantril/machines beside the executable for
 // an installed vantril, which then never reads the source tree it was built from; otherwise
-// (a build) the profiles directory of the source tree.
+// (a build) the profiles directory of the source tree. The folder is not the user's
+// (vantril/profiles under the XDG data folder), so that no prefix, ~/.local included, puts
+// the shipped machines among the user's own.
 std::vector<std::filesystem::path> profile_directories();
 
 // Where the user's own machines are kept, as the XDG base directory rules place a program's

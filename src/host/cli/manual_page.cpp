@@ -76,8 +76,8 @@ std::string machine_lines(std::string (*quoted)(std::string_view)) {
 
 }  // namespace
 
-std::string manual_page_roff() {
-    std::string page = ".TH VANTRIL 1 \"\" \"vantril " VANTRIL_VERSION "\" \"User Commands\"\n"
+std::string manual_page_roff(std::string_view date) {
+    std::string page = ".TH VANTRIL 1 \"" + std::string(date) + "\" \"vantril " VANTRIL_VERSION "\" \"User Commands\"\n"
                        ".SH NAME\n"
                        "vantril \\- PC system\\-information report on a simulated PC\n"
                        ".SH SYNOPSIS\n"
@@ -121,17 +121,17 @@ std::string manual_page_roff() {
             roff(exit_status_summary) +
             "\n"
             ".SH FILES\n"
-            ".TP\n.I ../share/vantril/profiles\n"
-            "Beside the installed program (for example \\fI/usr/share/vantril/profiles\\fR): the shipped "
+            ".TP\n.I ../share/vantril/machines\n"
+            "Beside the installed program (for example \\fI/usr/share/vantril/machines\\fR): the shipped "
             "machine profiles that \\fB\\-\\-list\\-machines\\fR lists.\n"
-            ".TP\n.I ../share/vantril/profiles/VCAPTURE.COM\n"
-            "The capture program (for example \\fI/usr/share/vantril/profiles/VCAPTURE.COM\\fR): run on a real "
+            ".TP\n.I ../share/vantril/capture/VCAPTURE.COM\n"
+            "The capture program (for example \\fI/usr/share/vantril/capture/VCAPTURE.COM\\fR): run on a real "
             "PC under DOS, it writes a capture that \\fB\\-\\-import\\fR turns into a machine profile "
             "(capture.md). Beside it: \\fIvcapture_360k.img\\fR, \\fIvcapture_720k.img\\fR, "
             "\\fIvcapture_1200k.img\\fR and \\fIvcapture_1440k.img\\fR, floppy images holding it, and "
             "\\fIDOSBOX.TXT\\fR, a capture of DOSBox to try \\fB\\-\\-machine\\fR on.\n"
             ".TP\n.I ../share/doc/vantril\n"
-            "README.md, LICENSE, the Debian copyright file and, in \\fIdocs/\\fR, the documentation with its "
+            "README.md, LICENSE, the Debian copyright file, the changelog and, in \\fIdocs/\\fR, the documentation with its "
             "pictures.\n"
             ".TP\n.I ~/.local/share/vantril/profiles\n"
             "Your own machines (NAME.toml), which \\fB\\-\\-import\\fR \\fICAPTURE\\fR \\fB\\-\\-save\\fR "
