@@ -6,7 +6,10 @@
 // run (aims: text and ANSI within 3x, PNG and HTML within 10x), and the JSON report with
 // --report-calls. Last, the PNG report of a machine whose environment fills the 32 KB a profile
 // allows (about 250 screens): its time and peak memory, which the row-by-row picture keeps
-// near that of a one-screen report.
+// near that of a one-screen report. Last, a folder of the user's own machines of 3,000 and of
+// 9,000 profiles: --list-machines and a run of one of them by name (--machine), whose times
+// should grow about threefold from the one to the other (the folder is read once, its names
+// looked up in a set), and the length of the message that refuses an unknown name.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,6 +64,48 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The user's own machines found among thousands: the run's environment (which the spawned
+// program inherits) points XDG_DATA_HOME at a folder of that many profiles.
+int machine_folder_figures()
+{
+    char data[] = "/tmp/vantril-bench-machines-XXXXXX";
+    if (!::mkdtemp(data)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path folder = std::filesystem::path(data) / "vantril" / "profiles";
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_DATA_HOME", data, 1);
+    const std::vector<std::string> list = {VANTRIL_BINARY, "--list-machines"};
+    const std::vector<std::string> by_name = {VANTRIL_BINARY, "--headless", "--machine", "m5", "--clock",
+                                              "1993-06-10 09:00:00"};
+    std::printf("your own machines, median of 5 runs\n");
+    int written = 0;
+    for (const int count : {3000, 9000}) {
+        for (; written < count; ++written) {
+            std::ofstream(folder / ("m" + std::to_string(written) + ".toml"))
+                << "description = \"machine " << written << " of the bench\"\n";
+        }
+        std::vector<double> listing, running;
+        for (int i = 0; i < 5; ++i) {
+            listing.push_back(run_once(list).wall_ms);
+            running.push_back(run_once(by_name).wall_ms);
+        }
+        std::printf("  %5d profiles: --list-machines %7.1f ms, --machine m5 %7.1f ms\n", count, median(listing),
+                    median(running));
+    }
+    const std::string refused = std::string(VANTRIL_BINARY) + " --machine no_such_machine 2>&1 >/dev/null | wc -c";
+    std::FILE* pipe = ::popen(refused.c_str(), "r");
+    long bytes = 0;
+    if (pipe && std::fscanf(pipe, "%ld", &bytes) == 1) {
+        std::printf("  the message refusing an unknown name among them: %ld bytes\n", bytes);
+    }
+    if (pipe) ::pclose(pipe);
+    std::filesystem::remove_all(data);
+    ::unsetenv("XDG_DATA_HOME");
+    return 0;
 }
 
 }  // namespace
@@ -129,5 +176,5 @@ int main(int argc, char** argv)
     std::remove(profile);
     std::printf("png report of a 32 KB environment: wall %.0f ms, peak memory %ld KB (the built-in machine's: %ld KB)\n",
                 large_run.wall_ms, large_run.peak_kb, small_run.peak_kb);
-    return 0;
+    return machine_folder_figures();
 }

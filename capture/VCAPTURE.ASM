@@ -10,7 +10,13 @@
 ; the CR0 test is left out in virtual-8086 mode, where a memory manager would have to
 ; emulate it.
 ;
-; Usage: VCAPTURE [FILENAME]      (default MACHINE.TXT)
+; Usage: VCAPTURE [NAME | COM1..COM4] [/Y] [/D:description]
+;
+; A capture is never lost to the next one: without a NAME, or with a NAME that is only a drive
+; or a folder (A:, C:\CAPS\), the first free name of the series MACHINE.TXT, MACHINE1.TXT ..
+; MACHINE9.TXT, MACHIN10.TXT .. MACHIN99.TXT is taken there, and a NAME that exists is
+; replaced only with /Y. COMn sends the capture out of that serial port
+; (set up through the BIOS at 9600 baud, 8 data bits, no parity, 1 stop bit).
 ;
 ; The file format is described in docs/capture.md. Every line is `key=value`, values in
 ; hexadecimal, grouped under `[section]` lines; the first line names the format version and
@@ -23,6 +29,10 @@
 %define FORMAT_VERSION '1'
 BUFFER_SIZE     equ 1024
 EMS_MAX_HANDLES equ 255
+NAME_SIZE       equ 80
+SERIES_LENGTH   equ 100             ; MACHINE.TXT, MACHINE1.TXT .. MACHIN99.TXT
+SERIAL_SETUP    equ 0E3h            ; INT 14h 00h: 9600 baud, no parity, 1 stop bit, 8 bits
+ERROR_EXISTS    equ 50h             ; DOS: the file exists
 
 ; emit 'text': copies the literal text into the output.
 %macro emit 1
@@ -54,21 +64,17 @@ start:
         mov     cx, bss_end - bss_start
         xor     al, al
         rep     stosb
-        call    parse_name
+        mov     ah, 30h                 ; the DOS version decides how the file is created
+        int     21h
+        mov     [dos_major], ax
+        call    parse_command_line
         jc      usage
         say     'VCAPTURE: reading this PC for VANTRIL (nothing is changed)'
-        mov     ah, 3Ch                 ; create the output file
-        xor     cx, cx
-        mov     dx, file_name
-        int     21h
-        jnc     .created
-        mov     dx, msg_create
-        jmp     fail
-.created:
-        mov     [handle], ax
+        call    open_output
         emit    'VCAPTURE '
         emit    FORMAT_VERSION
         call    newline
+        call    capture_note
 
         say     '  processor and coprocessor'
         call    capture_cpu
@@ -91,12 +97,20 @@ start:
         mov     ah, 3Eh
         mov     bx, [handle]
         int     21h
-        jc      write_failed
+        jc      write_error
 
+        cmp     byte [serial_port], 0
+        je      .file
         call    say_inline
+        db      'Sent to $'
+        mov     si, file_name
+        call    print_asciiz
+        say     ''
+        jmp     .done
+.file:  call    say_inline
         db      'Written to $'
-        call    print_place
-        mov     ax, 4C00h
+        call    print_created_name
+.done:  mov     ax, 4C00h
         int     21h
 
 usage:
@@ -106,60 +120,353 @@ usage:
         mov     ax, 4C01h
         int     21h
 
-write_failed:
+; ---------------------------------------------------------------------------------------
+; Command line: [NAME] [/Y] [/D:text], in any order but /D: last, since its text runs to the
+; end of the line. Carry set for "/?", an unknown switch, two names or a name that is too long.
+parse_command_line:
+        mov     si, 81h
+        mov     cl, [80h]
+        xor     ch, ch
+.next:  call    .skip_blanks
+        jcxz    .done
+        cmp     al, '/'
+        je      .switch
+        cmp     byte [file_name], 0     ; a second name
+        jne     .bad
+        mov     di, file_name
+        mov     bx, NAME_SIZE - 16      ; room for the name and its NUL
+.copy:  jcxz    .named
+        mov     al, [si]
+        cmp     al, ' '
+        jbe     .named
+        cmp     al, '/'
+        je      .named
+        inc     si
+        dec     cx
+        dec     bx
+        jz      .bad
+        stosb
+        jmp     .copy
+.named: xor     al, al
+        stosb
+        call    serial_name
+        jmp     .next
+.switch:
+        inc     si
+        dec     cx
+        jcxz    .bad
+        lodsb
+        dec     cx
+        and     al, 0DFh                ; upper case
+        cmp     al, 'Y'
+        je      .replace
+        cmp     al, 'D'
+        jne     .bad
+        jcxz    .bad
+        cmp     byte [si], ':'
+        jne     .bad
+        inc     si
+        dec     cx
+        mov     di, description         ; the rest of the line, without trailing blanks
+        mov     bx, di
+.text:  jcxz    .text_done
+        lodsb
+        dec     cx
+        cmp     al, 13
+        je      .text_done
+        stosb
+        cmp     al, ' '
+        je      .text
+        mov     bx, di
+        jmp     .text
+.text_done:
+        mov     byte [bx], 0
+.done:  clc
+        ret
+.replace:
+        mov     byte [replace], 1
+        jmp     .next
+.bad:   stc
+        ret
+; Blanks passed over; AL is the next character (CX 0 at the end of the line, or at its CR).
+.skip_blanks:
+        jcxz    .end
+        mov     al, [si]
+        cmp     al, 13
+        je      .end_of_line
+        cmp     al, ' '
+        je      .blank
+        cmp     al, 9
+        jne     .end
+.blank: inc     si
+        dec     cx
+        jmp     .skip_blanks
+.end_of_line:
+        xor     cx, cx
+.end:   ret
+
+; A name COM1 to COM4 (a colon may follow) is that serial port: [serial_port] 1 to 4, and the
+; name DOS opens without the colon.
+serial_name:
+        push    si
+        mov     si, file_name
+        lodsw
+        and     ax, 0DFDFh
+        cmp     ax, 'CO'
+        jne     .no
+        lodsb
+        and     al, 0DFh
+        cmp     al, 'M'
+        jne     .no
+        lodsb
+        sub     al, '1'
+        cmp     al, 3
+        ja      .no
+        cmp     byte [si], ':'
+        jne     .end
+        mov     byte [si], 0
+.end:   cmp     byte [si], 0
+        jne     .no
+        inc     ax
+        mov     [serial_port], al
+        mov     word [file_name], 'CO'  ; the device's own spelling
+        mov     byte [file_name + 2], 'M'
+.no:    pop     si
+        ret
+
+; ---------------------------------------------------------------------------------------
+; The output: the serial port, the NAME given (replaced only with /Y), or the first free name
+; of the series. On failure it ends VCAPTURE, naming the file and DOS's reason.
+open_output:
+        mov     al, [serial_port]
+        or      al, al
+        jz      .file
+        cbw
+        dec     ax
+        mov     dx, ax
+        mov     ax, SERIAL_SETUP        ; what MODE COMn:9600,N,8,1 sets; AH 00h
+        int     14h
+        mov     ax, 3D01h               ; the port's DOS device, opened for writing
+        mov     dx, file_name
+        int     21h
+        jc      create_error
+        mov     [handle], ax
+        mov     bx, ax                  ; raw, so that DOS passes every byte unchanged
+        mov     ax, 4400h
+        int     21h
+        jc      .done
+        test    dl, 80h
+        jz      .done
+        xor     dh, dh
+        or      dl, 20h
+        mov     ax, 4401h
+        int     21h
+.done:  ret
+.file:  mov     di, file_name           ; a drive or a folder alone ("A:", "C:\CAPS\"):
+        mov     cx, NAME_SIZE           ; the series there
+        xor     al, al
+        repne   scasb
+        dec     di
+        mov     [series_at], di
+        cmp     di, file_name
+        je      .series
+        mov     al, [di - 1]
+        cmp     al, ':'
+        je      .series
+        cmp     al, '\'
+        je      .series
+        cmp     byte [replace], 0
+        je      .new
+        mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, file_name
+        int     21h
+        jc      create_error
+        mov     [handle], ax
+        ret
+.new:   call    create_new
+        jc      create_error
+        ret
+.series:
+        xor     ax, ax
+.try:   mov     [series_number], ax
+        call    series_name
+        call    create_new
+        jnc     .done
+        cmp     ax, ERROR_EXISTS
+        jne     create_error
+        mov     ax, [series_number]
+        inc     ax
+        cmp     ax, SERIES_LENGTH
+        jb      .try
+        mov     dx, msg_series_full
+        jmp     fail
+
+; Creates [file_name] only if no file has that name: carry and AX ERROR_EXISTS when one has.
+; DOS 3 does it in one call; DOS 2 is asked whether the name is taken first.
+create_new:
+        xor     cx, cx
+        mov     dx, file_name
+        cmp     byte [dos_major], 3
+        jb      .dos2
+        mov     ah, 5Bh
+        int     21h
+        jc      .ret
+.made:  mov     [handle], ax
+.ret:   ret
+.dos2:  mov     ax, 4300h
+        int     21h
+        jc      .free
+        mov     ax, ERROR_EXISTS
+        stc
+        ret
+.free:  mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, file_name
+        int     21h
+        jnc     .made
+        ret
+
+; The name of number [series_number] of the series into [file_name], behind the drive or
+; folder given (at [series_at]).
+series_name:
+        mov     di, [series_at]
+        mov     si, default_name
+        movsw                           ; 'MACHIN'
+        movsw
+        movsw
+        mov     ax, [series_number]
+        cmp     ax, 10
+        jae     .two
+        mov     byte [di], 'E'
+        inc     di
+        or      al, al
+        jz      .suffix
+        add     al, '0'
+        stosb
+        jmp     .suffix
+.two:   mov     cl, 10
+        div     cl
+        add     ax, '00'
+        stosw
+.suffix:
+        mov     si, default_name + 7    ; '.TXT' and the NUL
+        mov     cx, 5
+        rep     movsb
+        ret
+
+; "VCAPTURE: cannot create NAME: REASON." for the DOS error in AX, and the end.
+create_error:
+        mov     dx, msg_create
+        mov     bp, msg_end
+        jmp     fail_named
+
+; A failed write, or a close that fails: the partial file is deleted (a device is left).
+write_error:
+        push    ax
+        mov     ah, 3Eh
+        mov     bx, [handle]
+        int     21h
+        mov     bp, msg_end
+        cmp     byte [serial_port], 0
+        jne     .told
+        mov     ah, 41h
+        mov     dx, file_name
+        int     21h
+        mov     bp, msg_deleted
+.told:  pop     ax
         mov     dx, msg_write
+
+; DX the message's start, AX DOS's error code (0 for a disk that is full), BP its end.
+fail_named:
+        push    ax
+        mov     ah, 09h
+        int     21h
+        call    print_created_name_inline
+        pop     ax
+        call    print_reason
+        mov     dx, bp
 fail:
         mov     ah, 09h
         int     21h
         mov     ax, 4C02h
         int     21h
 
-; ---------------------------------------------------------------------------------------
-; Command line: one optional file name (8.3, a drive and a path may come before it).
-; Carry set for "/?" or a name that is too long.
-parse_name:
-        mov     si, 81h
-        mov     cl, [80h]
-        xor     ch, ch
-.skip:  jcxz    .default
-        lodsb
-        dec     cx
-        cmp     al, ' '
-        je      .skip
-        cmp     al, 9
-        je      .skip
-        cmp     al, 13
-        je      .default
-        cmp     al, '/'
-        je      .bad
-        dec     si
-        inc     cx
-        mov     di, file_name
-        mov     bx, 64                  ; room for the name and its NUL
-.copy:  jcxz    .done
-        lodsb
-        dec     cx
-        cmp     al, ' '
-        jbe     .done
-        dec     bx
-        jz      .bad
-        stosb
-        jmp     .copy
-.done:  xor     al, al
-        stosb
-        clc
+; ": REASON" for DOS error AX; on DOS 3 and later DOS's extended error replaces it, which
+; tells a write-protected diskette from a missing folder where AX says only "access denied".
+print_reason:
+        or      ax, ax
+        jz      .known
+        cmp     byte [dos_major], 3
+        jb      .known
+        push    ds
+        push    es
+        mov     ah, 59h
+        xor     bx, bx
+        int     21h
+        pop     es
+        pop     ds
+.known: mov     si, error_texts
+.find:  cmp     byte [si], 0FFh
+        je      .other
+        cmp     [si], al
+        je      .found
+.skip:  inc     si
+        cmp     byte [si], '$'
+        jne     .skip
+        inc     si
+        jmp     .find
+.found: lea     dx, [si + 1]
+        mov     ah, 09h
+        int     21h
         ret
-.default:
-        mov     si, default_name
-        mov     di, file_name
-.dcopy: lodsb
-        stosb
-        or      al, al
-        jnz     .dcopy
-        clc
+.other: push    ax
+        call    say_inline
+        db      ': DOS error $'
+        pop     ax
+        call    print_hex8
+        call    say_inline
+        db      'h$'
         ret
-.bad:   stc
+
+print_hex8:
+        push    ax
+        mov     cl, 4
+        shr     al, cl
+        call    .digit
+        pop     ax
+.digit: and     al, 0Fh
+        add     al, '0'
+        cmp     al, '9'
+        jbe     .put
+        add     al, 'A' - '0' - 10
+.put:   mov     dl, al
+        mov     ah, 02h
+        int     21h
         ret
+
+; The file's name as DOS made it, then the end of the line.
+print_created_name:
+        call    print_created_name_inline
+        say     ''
+        ret
+
+; DOS 3 and later give the true name (drive, folders, the 8.3 name DOS really used); DOS 2
+; cannot, and gets the name as given, with the current drive and folder when it has none.
+print_created_name_inline:
+        cmp     byte [dos_major], 3
+        jb      print_place
+        push    es
+        push    ds
+        pop     es
+        mov     si, file_name
+        mov     di, true_name
+        mov     ah, 60h
+        int     21h
+        pop     es
+        jc      print_place
+        mov     si, true_name
+        jmp     print_asciiz
 
 ; "NAME in X:\DIR" when the name has no drive or path of its own.
 print_place:
@@ -186,8 +493,7 @@ print_place:
         int     21h
         mov     si, place_text
         call    print_asciiz
-.out:   say     ''
-        ret
+.out:   ret
 
 print_asciiz:
         lodsb
@@ -198,6 +504,18 @@ print_asciiz:
         int     21h
         jmp     print_asciiz
 .done:  ret
+
+; The description given with /D:, as [capture] description=..., escaped as the environment.
+capture_note:
+        cmp     byte [description], 0
+        je      .none
+        heading 'capture'
+        key     'description'
+        push    ds
+        pop     es
+        mov     si, description
+        call    put_escaped
+.none:  ret
 
 ; ---------------------------------------------------------------------------------------
 ; Processor and coprocessor: the raw outcome of each observation.
@@ -927,6 +1245,13 @@ capture_environment:
         cmp     si, 8000h
         jae     .done
         emit    'string='
+        call    put_escaped
+        jmp     .string
+.done:  ret
+
+; The NUL-terminated text at ES:SI as one line, bytes outside printable ASCII (and the
+; backslash) as \xx; SI ends behind the NUL.
+put_escaped:
 .char:  mov     al, [es:si]
         inc     si
         or      al, al
@@ -946,9 +1271,7 @@ capture_environment:
         pop     ax
         call    hex8
         jmp     .char
-.end:   call    newline
-        jmp     .string
-.done:  ret
+.end:   jmp     newline
 
 ; ---------------------------------------------------------------------------------------
 ; Option ROMs (55h AAh every 200h paragraphs from C000h below F000h) with as many bytes as
@@ -1143,29 +1466,49 @@ flush:
         mov     bx, [handle]
         mov     dx, buffer
         int     21h
-        jc      .failed
+        jc      write_error
         cmp     ax, cx
-        jne     .failed
+        mov     ax, 0                   ; fewer bytes written: the disk is full
+        jne     write_error
         mov     word [buffer_used], 0
 .done:  pop     dx
         pop     cx
         pop     bx
         pop     ax
         ret
-.failed:
-        mov     ah, 3Eh
-        mov     bx, [handle]
-        int     21h
-        jmp     write_failed
 
 ; ---------------------------------------------------------------------------------------
 default_name    db 'MACHINE.TXT', 0
 emm_name        db 'EMMXXXX0'
-msg_usage       db 'Usage: VCAPTURE [FILENAME]   (default MACHINE.TXT)', 13, 10
-                db 'Records what this PC answers, for vantril --import.', 13, 10, '$'
-msg_create      db 'VCAPTURE: cannot create the output file.', 13, 10, '$'
-msg_write       db 'VCAPTURE: cannot write the output file (disk full or write-protected?).'
-                db 13, 10, '$'
+msg_usage       db 'Usage: VCAPTURE [NAME | COM1..COM4] [/Y] [/D:description]', 13, 10
+                db 'Records what this PC answers, for vantril --import.', 13, 10
+                db '  NAME  the file to write (8.3; a drive and a folder may come first).', 13, 10
+                db '        Without NAME, or with only a drive or folder (A:, C:\CAPS\),', 13, 10
+                db '        MACHINE.TXT there, or if that exists MACHINE1.TXT, MACHINE2.TXT', 13, 10
+                db '        ... MACHIN99.TXT: a capture is never replaced.', 13, 10
+                db '  COMn  send it out of that serial port at 9600 baud, 8 bits, no parity.', 13, 10
+                db '  /Y    replace NAME if it exists (never done without /Y).', 13, 10
+                db '  /D:   a description of this PC for vantril: the rest of the line.', 13, 10, '$'
+msg_create      db 'VCAPTURE: cannot create $'
+msg_write       db 'VCAPTURE: cannot write $'
+msg_end         db '.', 13, 10, '$'
+msg_deleted     db '; the unfinished file is deleted.', 13, 10, '$'
+msg_series_full db 'VCAPTURE: MACHINE.TXT to MACHIN99.TXT all exist here; '
+                db 'give a NAME, or run it elsewhere.', 13, 10, '$'
+; DOS's error codes (extended errors from DOS 3 on) and what they mean, each ended by '$'.
+error_texts     db 00h, ': the disk is full$'
+                db 02h, ': file not found$'
+                db 03h, ': no such folder or drive$'
+                db 04h, ': too many files open$'
+                db 05h, ': access denied (a read-only file, or a full root folder)$'
+                db 0Fh, ': no such drive$'
+                db 13h, ': the disk is write-protected$'
+                db 15h, ': the drive is not ready$'
+                db 1Dh, ': write fault$'
+                db 1Fh, ': general failure$'
+                db 50h, ': the file exists (/Y replaces it)$'
+                db 52h, ': no room for another file in that folder$'
+                db 0FFh
 place_text      db 'A:\', 0
 
 ; ---------------------------------------------------------------------------------------
@@ -1183,6 +1526,10 @@ space_dx        resw 1
 dos_major       resb 1
 dos_minor       resb 1
 current_drive   resb 1
+replace         resb 1                  ; /Y
+serial_port     resb 1                  ; 1 to 4 for COM1 to COM4, 0 for a file
+series_number   resw 1
+series_at       resw 1                  ; where the series' names go into file_name
 drive_count     resb 1
 crit_flag       resb 1
 crit_code       resb 1
@@ -1194,7 +1541,9 @@ old24           resd 1
 xms_entry       resd 1
 ems_handles     resw 1
 attached        resb 26
-file_name       resb 80
+file_name       resb NAME_SIZE
+true_name       resb 128
+description     resb 128
 buffer          resb BUFFER_SIZE
 ems_pages_table resb EMS_MAX_HANDLES * 4
 ems_names_table resb EMS_MAX_HANDLES * 10

@@ -78,16 +78,26 @@ set_target_properties(vantril_web_empty PROPERTIES OUTPUT_NAME empty SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/module)
 
 # The site: pages, script and style, the module, the shipped machines with the firmware
-# images they read and the VGA BIOS whose font the canvas draws, and the gallery's pictures.
+# images they read and the VGA BIOS whose font the canvas draws, the sample capture, and the
+# gallery's pictures.
 set(VANTRIL_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
      ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.py)
 file(GLOB web_profiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/profiles/*.toml)
+# The capture program and its floppy images, offered for download, are built with the native one.
+get_filename_component(native_folder ${VANTRIL_NATIVE_PROGRAM} DIRECTORY)
+set(web_downloads ${native_folder}/VCAPTURE.COM)
+foreach(size 360 720 1200 1440)
+  list(APPEND web_downloads ${native_folder}/vcapture_${size}k.img)
+endforeach()
+# The sample capture the native install puts beside the machines, which a page runs by its name.
+set(web_sample_capture ${CMAKE_SOURCE_DIR}/tests/fixtures/captures/DOSBOX.TXT)
 add_custom_command(OUTPUT ${VANTRIL_SITE}/machines/index.json
   COMMAND ${PYTHON_PROGRAM} ${CMAKE_SOURCE_DIR}/web/make_site.py
           --source ${CMAKE_SOURCE_DIR} --site ${VANTRIL_SITE} --native ${VANTRIL_NATIVE_PROGRAM}
-          --module ${CMAKE_BINARY_DIR}/module
-  DEPENDS ${web_page_files} ${web_profiles} ${VANTRIL_NATIVE_PROGRAM} vantril_web vantril_web_empty
+          --module ${CMAKE_BINARY_DIR}/module --capture ${web_sample_capture}
+  DEPENDS ${web_page_files} ${web_profiles} ${web_sample_capture} ${VANTRIL_NATIVE_PROGRAM} ${web_downloads}
+          vantril_web vantril_web_empty
   COMMENT "Making the web site"
   VERBATIM)
 add_custom_target(vantril_site ALL DEPENDS ${VANTRIL_SITE}/machines/index.json)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: build.sh release|sanitize|packager|web [TARGET...]
-#   release    the everyday build, warnings as errors
+#   release    the everyday build, warnings as errors; the program needs only the C library
+#              (VANTRIL_PORTABLE), as in the release tarball scripts/release.sh makes of it
 #   sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
 #   packager   a plain Release build exactly as a distribution builds it (-O3, no -Werror):
-#              it must succeed whatever the system compiler warns of
+#              it must succeed whatever the system compiler warns of; README's install
+#              recipe configures the same folder the same way, so neither rebuilds the other
 #   web        the WebAssembly module and the static site (build/web/site), with Debian's
 #              emscripten; the native release program is built first, to draw the gallery
 # Without targets, everything (program, tests, benchmarks, manual) is built. Nothing is
@@ -13,7 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 shift || true
 case "$kind" in
-  release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRIL_WERROR=ON) ;;
+  release)  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRIL_WERROR=ON -DVANTRIL_PORTABLE=ON) ;;
   sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DVANTRIL_SANITIZE=ON -DVANTRIL_WERROR=ON) ;;
   packager) flags=(-DCMAKE_BUILD_TYPE=Release -DVANTRIL_WERROR=OFF) ;;
   web)      flags=(-DCMAKE_BUILD_TYPE=MinSizeRel -DVANTRIL_WERROR=ON

@@ -10,8 +10,9 @@ run_packages=(build-essential cmake pkg-config libtomlplusplus-dev libncurses-de
               libpng-dev nlohmann-json3-dev
               # real firmware images: the emulated machines' ROMs and the pictures' VGA font
               vgabios seabios
-              # the DOS capture program
-              nasm)
+              # the DOS capture program, and its floppy images (mkfs.fat and fsck.fat of
+              # dosfstools, mcopy of mtools)
+              nasm dosfstools mtools)
 # The web build: Debian's emscripten (with its node), python3 for the site's maker and server.
 web_packages=(emscripten python3)
 test_packages=(libgtest-dev libgmock-dev googletest tmux)
@@ -27,11 +28,13 @@ test_packages+=(console-setup-linux)
 # Packaging and the install tests: dpkg-deb and dpkg-shlibdeps, the manual page reader, and
 # debootstrap for the clean Debian 12 the package is installed into.
 test_packages+=(dpkg-dev man-db debootstrap)
+# Debian's package checker, which the package the install recipe makes must satisfy.
+test_packages+=(lintian)
 # The shells whose completions the install tests type at (bash is always there).
 test_packages+=(zsh fish)
-# The capture program's round trip through a real DOS, with a FAT12 diskette image made by
-# mkfs.fat (dosfstools) for its A: drive.
-test_packages+=(dosbox dosfstools)
+# The capture program's round trip through a real DOS, its A: drive a FAT12 diskette image
+# (made with dosfstools and mtools, which the build installs).
+test_packages+=(dosbox)
 # The libFuzzer targets (scripts/fuzz.sh).
 test_packages+=(clang-14 libclang-rt-14-dev)
 # The browser tests of the web build (scripts/web-tests.sh) install their driver,

@@ -7,6 +7,8 @@
 (() => {
   const blinkHalfPeriod = 267;  // ms: the VGA blinks at about 1.9 Hz
   const screenDefault = { width: 640, height: 400 };
+  const builtinName = 'default';  // the built-in machine's name, as --machine takes it
+  const maxCaptureBytes = 4 * 1024 * 1024;  // the importer's limit: no capture is larger
   const site = {
     index: fetch('machines/index.json').then((r) => checked(r, 'machines/index.json').json()),
     wasm: WebAssembly.compileStreaming(fetch('vantril.wasm').then((r) => checked(r, 'vantril.wasm'))),
@@ -27,9 +29,17 @@
     return response;
   }
 
+  // The address of one of the site's own files, a path inside its folder: every part encoded,
+  // so that no name can climb out of the folder, reach another server or add a query.
+  function siteAddress(path) {
+    const parts = path.split('/');
+    if (parts.some((part) => part === '' || part === '.' || part === '..')) throw new Error(`${shown(path)}: not a file of this site`);
+    return parts.map(encodeURIComponent).join('/');
+  }
+
   function siteBytes(path) {
     if (!site.files.has(path)) {
-      site.files.set(path, fetch(path).then((r) => checked(r, path).arrayBuffer()).then((b) => new Uint8Array(b)));
+      site.files.set(path, fetch(siteAddress(path)).then((r) => checked(r, path).arrayBuffer()).then((b) => new Uint8Array(b)));
     }
     return site.files.get(path);
   }
@@ -38,6 +48,14 @@
     message.textContent = text;
     message.className = kind;
     message.hidden = text === '';
+  }
+
+  // Text from outside (an address, a file's name) as a message shows it: control characters
+  // as the terminal's messages escape them (\xNN for each byte), and a long text cut short.
+  function shown(text, longest = 80) {
+    const cut = text.length > longest ? `${text.slice(0, longest)}…` : text;
+    return cut.replace(/[\0-\x1f\x7f-\x9f]/g, (character) => Array.from(new TextEncoder().encode(character),
+      (byte) => `\\x${byte.toString(16).toUpperCase().padStart(2, '0')}`).join(''));
   }
 
   // --- Module instances --------------------------------------------------------------------
@@ -71,19 +89,26 @@
       this.exited.then(() => instances.delete(this));
       const compiled = await site.wasm;
       const instance = this;
-      this.module = await createVantril({
+      const ready = createVantril({
         arguments: this.args,
         printErr: (line) => instance.stderr.push(line),
         instantiateWasm(imports, receive) {
-          WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));
+          // The module's start (its files, then main) runs inside receive: a start that fails
+          // ends the instance instead of leaving it waiting for good.
+          WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled))
+            .catch((error) => { if (error?.name !== 'ExitStatus') instance.fail(error); });
           return {};
         },
         preRun: [(module) => {
           // Standard output byte for byte (a profile, a report); standard error as its lines.
           module.FS.init(null, (byte) => { if (byte !== null) instance.output.push(byte); }, null);
           for (const [path, content] of Object.entries(instance.files)) {
-            module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
-            module.FS.writeFile(path, content);
+            try {
+              module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
+              module.FS.writeFile(path, content);
+            } catch {
+              throw new Error(`${shown(path)}: the run's file system cannot hold this file`);
+            }
           }
           module.FS.chdir(instance.folder);
         }],
@@ -95,6 +120,8 @@
         },
         vantrilPage: this.pageSide(),
       });
+      // A module that failed to start never becomes ready: its end is what comes first.
+      this.module = await Promise.race([ready, this.exited.then(() => null)]);
       return this;
     }
 
@@ -155,6 +182,11 @@
       this.finish(this.exitCode ?? -1);
     }
 
+    fail(error) {
+      this.stderr.push(error.message ?? String(error));
+      this.stop();
+    }
+
     get running() { return !this.stopped && this.exitCode === null; }
 
     // Calls one of the module's own functions. Not through ccall: while the program waits,
@@ -204,27 +236,51 @@
 
   // --- The machine --------------------------------------------------------------------------
 
-  // The files a run of `choice` needs: its profile and the firmware images it reads, and the
-  // VGA BIOS whose font the canvas draws.
-  async function machineFiles(choice) {
-    // The profile is asked for at once; the list of machines only says what else it reads.
-    if (choice.machine) siteBytes(`machines/${choice.machine}.toml`).catch(() => {});
+  // ASCII letters in either case are the same letter in a machine's name, as the terminal
+  // compares names (and no other character: a Kelvin sign is not a K).
+  function folded(name) {
+    return name.replace(/[A-Z]/g, (letter) => letter.toLowerCase());
+  }
+
+  // The site's machine or capture `name` picks as `vantril --machine NAME` picks it: a machine
+  // in any case, with or without .toml; a capture by its file name, in any case (as DOS names
+  // a file); null for the built-in machine (`default`). A name that is not in the site's list
+  // is refused before anything is fetched for it: an address never makes the page ask its
+  // server for a file of its choosing.
+  async function siteMachine(name) {
+    const lower = folded(name);
+    if (lower === builtinName) return null;
+    const wanted = lower.length > '.toml'.length && lower.endsWith('.toml') ? lower.slice(0, -'.toml'.length) : lower;
+    const { machines, captures = [] } = await site.index;
+    const machine = machines.find((entry) => folded(entry.name) === wanted);
+    if (machine) return { ...machine, profile: `${machine.name}.toml` };
+    const capture = captures.find((entry) => folded(entry.name) === lower);
+    if (capture) return { ...capture, capture: true };
+    const names = [builtinName, ...machines.map((entry) => entry.name), ...captures.map((entry) => entry.name)].join(', ');
+    throw new Error(`There is no machine '${shown(name)}' on this site (accepted: ${names}).`);
+  }
+
+  // A run of `choice`: the files it needs (its profile or capture and the firmware images it
+  // reads, and the VGA BIOS whose font the canvas draws), the options that pick its machine,
+  // and the machine's name (for the names of exported files) and title. A capture runs from
+  // its file, as `vantril --machine CAPTURE` runs it: no profile is written.
+  async function machineRun(choice) {
     const files = { '/firmware/vgabios.bin': await fontImage };
     if (choice.profileText !== undefined) {
-      files[`/imported/${choice.fileName}`] = choice.profileText;
-      return { files, machineArgs: ['--machine', `/imported/${choice.fileName}`] };
+      files[`/imported/${choice.name}.toml`] = choice.profileText;
+      return { files, machineArgs: ['--machine', `/imported/${choice.name}.toml`], name: choice.name, title: choice.title };
     }
-    if (!choice.machine) return { files, machineArgs: [] };
-    const index = await site.index;
-    const entry = index.machines.find((m) => m.name === choice.machine);
-    if (!entry) {
-      const names = index.machines.map((m) => m.name).join(', ');
-      throw new Error(`There is no machine '${choice.machine}' on this site (accepted: ${names}).`);
-    }
-    const wanted = [[`/machines/${entry.name}.toml`, `machines/${entry.name}.toml`], ...Object.entries(entry.files)];
+    const entry = choice.machine ? await siteMachine(choice.machine) : null;
+    if (!entry) return { files, machineArgs: [], name: builtinName, title: 'the built-in machine' };
+    const file = entry.capture ? entry.name : entry.profile;
+    const wanted = [[`/machines/${file}`, `machines/${file}`], ...Object.entries(entry.files)];
     const contents = await Promise.all(wanted.map(([, sitePath]) => siteBytes(sitePath)));
     wanted.forEach(([path], index) => { files[path] = contents[index]; });
-    return { files, machineArgs: ['--machine', entry.name] };
+    if (entry.capture) {
+      // Named as the terminal names a capture it runs: after its file, without the extension.
+      return { files, machineArgs: ['--machine', `/machines/${file}`], name: file.replace(/\.[^.]*$/, ''), title: entry.name };
+    }
+    return { files, machineArgs: ['--machine', entry.name], name: entry.name, title: entry.name };
   }
 
   function clockArgs(clock) {
@@ -236,6 +292,7 @@
   const view = {
     run: null,         // the Instance of the live run
     choice: null,      // {machine, args, clock} or an imported profile
+    name: '',          // the name of the live run's machine, as exported files are named
     snapshot: '',
     blinks: false,
     blinkVisible: true,
@@ -311,7 +368,7 @@
     document.body.classList.remove('running', 'failed');
     say('Starting the machine…');
     try {
-      const { files, machineArgs } = await machineFiles(choice);
+      const { files, machineArgs, name, title } = await machineRun(choice);
       const args = [...machineArgs, ...clockArgs(choice.clock), '--', ...(choice.args || [])];
       const run = new Instance(args, files, {
         present: (...shown) => { if (view.run === run) present(...shown); },
@@ -319,7 +376,8 @@
         ended: (...end) => { if (view.run === run) ended(...end); },
       });
       view.run = run;
-      document.getElementById('machine-name').textContent = choice.title || choice.machine || 'the built-in machine';
+      view.name = name;
+      document.getElementById('machine-name').textContent = title;
       const first = new Promise((resolve, reject) => {
         run.exited.then((code) => {
           if (!view.firstPaint) reject(new Error(run.stderr.join('\n') || `The program ended with exit status ${code}.`));
@@ -504,14 +562,10 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  function exportName() {
-    return (view.choice && (view.choice.machine || view.choice.title)) || 'vantril';
-  }
-
   // The report of the same machine, arguments and clock, made in a run of its own.
   async function exportReport(format) {
     const choice = view.choice;
-    const { files, machineArgs } = await machineFiles(choice);
+    const { files, machineArgs } = await machineRun(choice);
     const args = [...machineArgs, ...clockArgs(choice.clock), '--report', format, '-o', '/report', '--',
                   ...(choice.args || [])];
     const result = await runToEnd(args, files, '/report');
@@ -522,7 +576,7 @@
   async function saveReport(format, type, extension) {
     try {
       say(`Writing the ${format} report…`);
-      download(new Blob([await exportReport(format)], { type }), `${exportName()}.${extension}`);
+      download(new Blob([await exportReport(format)], { type }), `${view.name}.${extension}`);
       say('');
     } catch (error) {
       say(error.message, 'error');
@@ -530,7 +584,7 @@
   }
 
   document.getElementById('export-png').addEventListener('click', () => {
-    canvas.toBlob((blob) => download(blob, `${exportName()}.png`), 'image/png');
+    canvas.toBlob((blob) => download(blob, `${view.name}.png`), 'image/png');
   });
   document.getElementById('export-text').addEventListener('click', () => saveReport('text', 'text/plain', 'txt'));
   document.getElementById('export-json').addEventListener('click', () => saveReport('json', 'application/json', 'json'));
@@ -538,30 +592,59 @@
 
   // --- Captures ---------------------------------------------------------------------------
 
+  // Why the run's file system cannot hold a file of this name (as no Linux one can), or ''.
+  function fileNameRefusal(name) {
+    const problem = name === '' || name === '.' || name === '..' ? 'is not a name a file can have'
+      : name.includes('/') || name.includes('\0') ? 'holds a / or a NUL, which no file name can'
+        : new TextEncoder().encode(name).length > 255 ? 'is longer than a file name can be (255 bytes)' : '';
+    return problem && `The file name '${shown(name)}' ${problem}: rename the file and open it again.`;
+  }
+
   // A capture file becomes a profile through the importer, as `vantril --import` makes it.
   // The capture keeps its file name (a plain name in the instance's working folder), so that
-  // a message about it names the file as `vantril --import NAME` does.
+  // a message about it names the file as `vantril --import NAME` does; a name that cannot be
+  // one is refused before any run starts.
   async function importCapture(bytes, fileName = 'capture') {
-    const name = fileName.replace(/[/\\]/g, '_') || 'capture';
-    const result = await runToEnd([`--import=${name}`], { [`/capture/${name}`]: bytes }, '-', '/capture');
+    const refused = fileNameRefusal(fileName);
+    if (refused) return { error: refused };
+    const result = await runToEnd([`--import=${fileName}`], { [`/capture/${fileName}`]: bytes }, '-', '/capture');
     if (result.code !== 0 || !result.output) return { error: result.stderr };
     return { profile: new TextDecoder().decode(result.output) };
   }
 
   const imported = { profile: null, name: 'imported' };
 
+  // The imported machine's name, for its saved profile and its exports: the capture's file
+  // name without its extension, in the letters, digits, - and _ a machine's name is made of.
+  function importedName(fileName) {
+    return folded(fileName.replace(/\.[^.]*$/, '')).replace(/[^a-z0-9_-]+/g, '_') || 'imported';
+  }
+
+  // A file larger than any capture is refused by its size alone, never read (in the words of
+  // `vantril --import`).
+  async function importFile(file) {
+    const refused = fileNameRefusal(file.name) || (file.size > maxCaptureBytes &&
+      `vantril: ${shown(file.name)}: holds ${file.size} bytes (accepted: a readable regular file of at most ${maxCaptureBytes} bytes written by VCAPTURE, or - for a capture piped in)`);
+    if (refused) return { error: refused };
+    return importCapture(new Uint8Array(await file.arrayBuffer()), file.name);
+  }
+
   async function openCapture(file) {
     startSound();
-    say(`Importing ${file.name}…`);
-    const result = await importCapture(new Uint8Array(await file.arrayBuffer()), file.name);
-    if (result.error !== undefined) {
-      say(result.error, 'error');
-      return;
+    say(`Importing ${shown(file.name)}…`);
+    try {
+      const result = await importFile(file);
+      if (result.error !== undefined) {
+        say(result.error, 'error');
+        return;
+      }
+      imported.profile = result.profile;
+      imported.name = importedName(file.name);
+      document.getElementById('save-profile').hidden = false;
+      await open({ profileText: result.profile, name: imported.name, title: `${shown(file.name)} (imported)` });
+    } catch (error) {
+      say(error.message ?? String(error), 'error');
     }
-    imported.profile = result.profile;
-    imported.name = file.name.replace(/\.[^.]*$/, '').toLowerCase().replace(/[^a-z0-9_-]+/g, '_') || 'imported';
-    document.getElementById('save-profile').hidden = false;
-    await open({ profileText: result.profile, fileName: `${imported.name}.toml`, title: `${file.name} (imported)` });
   }
 
   const chooser = document.getElementById('capture-file');

@@ -204,7 +204,8 @@ std::string json_report(const SystemInfo& record, const std::vector<ReportScreen
     ordered_json out;
     out["schema_version"] = json_schema_version;
     out["program"] = {{"name", "VANTRIL"}, {"version", "4"}};
-    out["machine"] = glyphs(facts.machine);
+    // The name a profile or its file gives is the host's UTF-8, not a machine text.
+    out["machine"] = facts.machine;
     out["clock"] = facts.clock;
     out["processor"] = glyphs(name_at(processor_names, record.processor_type));
     out["coprocessor"] = glyphs(name_at(coprocessor_names, record.coprocessor_type));
@@ -224,7 +225,8 @@ std::string json_report(const SystemInfo& record, const std::vector<ReportScreen
     out["roms"] = roms(record);
     out["environment"] = environment;
     if (facts.calls) add_service_calls(out, *facts.calls);
-    return out.dump(2) + "\n";
+    // A name whose bytes are not UTF-8 (a file name in another encoding) shows U+FFFD there.
+    return out.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace report

@@ -31,6 +31,7 @@ struct ReportInput {
 
 struct ReportFailure {
     std::string reason;
+    bool font = false;  // the font to draw with could not be read or used: an input's fault, not the output's
 };
 
 // Writes png and html: each build has its own (export/pictures natively; a page has none).

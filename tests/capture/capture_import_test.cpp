@@ -64,7 +64,92 @@ TEST_F(CaptureImport, CaptureWithoutTheNewAnswersImportsAsBefore) {
     const std::string shipped = read_file(std::string(VANTRIL_SOURCE_DIR) + "/profiles/dosbox_svga_s3.toml");
     const std::string description = "description = \"DOSBox 0.74 as machine=svga_s3 with a floppy and a hard-disk "
                                     "image, captured with VCAPTURE\"";
-    EXPECT_EQ(replaced(read_file(profile), "description = \"Captured 2026-12-16 with VCAPTURE\"", description), shipped);
+    EXPECT_EQ(replaced(read_file(profile),
+                       "description = \"80486 / 80387, VGA, DOS 5.00, captured 2026-12-16 with VCAPTURE\"", description),
+              shipped);
+}
+
+// What a transfer makes of the file (a serial line's padding, a copy that changed the line
+// ends) or how it arrives (piped in): the profile is the one the capture as written makes.
+TEST_F(CaptureImport, TransferredCapturesImportAsWritten) {
+    const std::string whole = fixture_capture();
+    const fs::path first = folder_ / "first.toml";
+    ASSERT_EQ(import(whole, {"-o", first.string()}).exit_code, 0);
+    const auto without = [](std::string text, char dropped) {
+        std::erase(text, dropped);
+        return text;
+    };
+    const struct {
+        std::string name;
+        std::string capture;
+    } transfers[] = {
+        {"xmodem_padding", whole + std::string(100, '\x1A')},
+        {"copy_a_end_of_file", whole + "\x1A"},
+        {"nul_padding", whole + std::string(37, '\0') },
+        {"lf_only", without(whole, '\r')},
+        {"cr_only", without(whole, '\n')},
+    };
+    // The same file name in another folder: the profile's name is the file's.
+    fs::create_directory(folder_ / "again");
+    const fs::path profile = folder_ / "again" / "first.toml";
+    for (const auto& t : transfers) {
+        const CommandResult imported = import(t.capture, {"-o", profile.string()});
+        EXPECT_EQ(imported.exit_code, 0) << t.name << ": " << imported.err;
+        EXPECT_EQ(read_file(profile), read_file(first)) << t.name;
+    }
+    write_file(folder_ / "piped.txt", whole + "\x1A");
+    const CommandResult piped = run_command({VANTRIL_BINARY, "--import", "-", "-o", profile.string()}, {}, folder_ / "piped.txt");
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(read_file(profile), read_file(first));
+}
+
+// The description --list-machines shows: the one given to VCAPTURE with /D: (escaped as the
+// environment is), else what was captured.
+TEST_F(CaptureImport, DescriptionIsTheGivenOneOrWhatWasCaptured) {
+    const std::string whole = fixture_capture();
+    const struct {
+        std::string capture;
+        std::string description;
+    } cases[] = {
+        {whole, "80486 / 80387, VGA, DOS 5.00, captured 2026-12-16 with VCAPTURE"},
+        {replaced(whole, "VCAPTURE 1\r\n", "VCAPTURE 1\r\n[capture]\r\ndescription=Grandad's 486 \\5C \\82\r\n"),
+         "Grandad's 486 \\\\ \u00e9"},
+        {replaced(replaced(replaced(whole, "version=0005", "version=1E03"), "fpu_control=037F", "fpu_control=0000"),
+                  "int10_1a00=001A 0008", "int10_1a00=0000 0000"),
+         "80486, EGA, DOS 3.30, captured 2026-12-16 with VCAPTURE"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult imported = import(c.capture);
+        ASSERT_EQ(imported.exit_code, 0) << imported.err;
+        EXPECT_NE(imported.out.find("\ndescription = \"" + c.description + "\"\n"), std::string::npos)
+            << c.description << "\n" << imported.out.substr(0, 300);
+    }
+}
+
+// A capture file given to --machine runs as its imported profile does, no file written; a
+// damaged one is refused as the import refuses it.
+TEST_F(CaptureImport, MachineRunsACaptureAsItsImportedProfile) {
+    write_file(folder_ / "MACHINE.TXT", fixture_capture());
+    const fs::path profile = folder_ / "MACHINE.toml";
+    ASSERT_EQ(import(fixture_capture(), {"-o", profile.string()}).exit_code, 0);
+    const std::vector<std::string> keys{"--headless", "--keys", "snap F2 snap Esc F3 snap Esc F4 snap Esc F5 snap"};
+    std::vector<std::string> outputs;
+    for (const fs::path& machine : {folder_ / "MACHINE.TXT", profile}) {
+        std::vector<std::string> arguments{VANTRIL_BINARY, "--machine", machine.string()};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        const CommandResult run = run_command(arguments);
+        EXPECT_EQ(run.err, "");
+        outputs.push_back(run.out);
+    }
+    EXPECT_GE(text_snapshots(outputs[0]).size(), 5u);
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+
+    write_file(folder_ / "CUT.TXT", fixture_capture().substr(0, 5000));
+    const CommandResult cut = run_command({VANTRIL_BINARY, "--machine", (folder_ / "CUT.TXT").string(), "--headless"});
+    EXPECT_EQ(cut.exit_code, 65);
+    EXPECT_NE(unwrapped_message(cut.err).find("CUT.TXT:"), std::string::npos) << cut.err;
+    EXPECT_NE(unwrapped_message(cut.err).find("the file is cut short"), std::string::npos) << cut.err;
 }
 
 // What a capture's new answers make of the profile: the memory chain places the report (the
@@ -142,6 +227,83 @@ TEST_P(CaptureAnswersImport, BecomeTheProfileTheReportWouldSee) {
 INSTANTIATE_TEST_SUITE_P(Answers, CaptureAnswersImport, testing::ValuesIn(answers()),
                          [](const testing::TestParamInfo<Answers>& info) { return info.param.name; });
 
+// A PC that answered "none" (no EMS handle in use, no disk, no option ROM, no driver...) gives a
+// profile that says none, never one that lets the built-in machine's handles, disks, ROMs or
+// environment show through.
+struct Nothing {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> changes;  // of the whole capture
+    std::string in_profile;
+    std::string keys;                 // the key script of the headless run, ending in "snap"
+    std::vector<std::string> shown;   // rows of that snapshot
+    std::vector<std::string> absent;  // in no row of it
+};
+
+void PrintTo(const Nothing& n, std::ostream* out) { *out << n.name; }
+
+std::vector<Nothing> nothings() {
+    const std::string whole = fixture_capture();
+    const std::size_t option_rom = whole.find("rom=C000 40\r\n");
+    const std::string one_handle = "handle_pages\r\n00000800\r\nhandle_names\r\n00000000000000000000\r\n";
+    const std::string ems = "version=0040\r\npages=03B4 0400\r\nhandles=0001\r\nframe=E000\r\n" + one_handle;
+    const std::string xms = "version=0300 0301\r\nfree=3B40 0300 3B40\r\nhma=0000 0390\r\numb=0000 03B0 0FFF\r\n";
+    return {
+        {"no_ems_handles", {{"handles=0001", "handles=0000"}, {one_handle, ""}}, "page_frame = 0xE000\nhandles = []\n",
+         "F3 snap", {"Number of EMM Handles Used     :  0 ", "No Memory Handles Allocated"},
+         {"DISKBUF", "NETSTACK", "Totals:"}},
+        {"no_ems_driver", {{"present=01\r\n" + ems, "present=00\r\n"}}, "[ems]\npresent = false\n", "F3 snap", {},
+         {"EXPANDED MEMORY", "EXPanded Memory Details"}},
+        {"no_xms_driver", {{"installed=80\r\n" + xms, "installed=00\r\n"}}, "[xms]\npresent = false\n", "F2 snap",
+         {"EXTENDED MEMORY       : 15,728,640 bytes"}, {"FREE EXTENDED MEMORY", "EXTended Memory Details"}},
+        // DOS before 3.0 has no INT 2Fh to ask for one.
+        {"xms_unasked", {{"installed=80\r\n" + xms, ""}}, "[xms]\npresent = false\n", "F2 snap", {},
+         {"FREE EXTENDED MEMORY", "EXTended Memory Details"}},
+        {"no_free_umb", {{"umb=0000 03B0 0FFF", "umb=0000 03B1 0000"}}, "umb = \"none free\"\n", "F2 snap",
+         {"Upper Memory Blocks  :  None Available"}, {}},
+        {"no_umb_function", {{"umb=0000 03B0 0FFF", "umb=0000 0380 0000"}}, "umb = \"unsupported\"\n", "F2 snap",
+         {"Upper Memory Blocks  :  Function Unavailable"}, {}},
+        {"no_bios_disks", {{"int13_08_00=0004 4F12 0101\r\nint13_08_80=0000 133F 0F01\r\n", ""}}, "\ndisks = []\n",
+         "F4 snap", {}, {"Physical Disk Drive(s) Details"}},
+        {"no_option_roms", {{whole.substr(option_rom, whole.find("system=F000") - option_rom), ""}}, "\nroms = []\n",
+         "F5 snap", {"F000    64  IBM COMPATIBLE 486 BIOS"}, {" C000 ", " C800 "}},
+        {"no_environment",
+         {{"string=PATH=Z:\\5C\r\nstring=COMSPEC=Z:\\5CCOMMAND.COM\r\nstring=BLASTER=A220 I7 D1 H5 T6\r\n", ""}},
+         "environment = [\n]\n", "snap", {"ENVIRONMENT AREA CONTAINS"}, {"PATH=", "COMSPEC=", "PROMPT=", "TEMP="}},
+        {"no_floppy_letters", {{"attached=ABCZ", "attached=CZ"}}, "lastdrive = \"Z\"\n\n[drives.C]\n", "snap",
+         {"ATTACHED DRIVES: CZ "}, {}},
+        {"no_ports", {{"int11_ax=D427", "int11_ax=0027"}}, "equipment_word = 0x0027\nparallel_ports = 0\nserial_ports = 0\n",
+         "snap", {"PARALLEL PORTS        : 0 ", "SERIAL PORTS          : 0 "}, {}},
+        {"no_mouse_driver", {{"vector=C7FF 0010\r\nreset=FFFF 0003\r\n", "vector=0000 0000\r\n"}},
+         "[mouse]\npresent = false\n", "snap", {"MOUSE INSTALLED       : NO "}, {}},
+        {"mouse_reset_answers_none", {{"reset=FFFF 0003", "reset=0000 0000"}}, "reset_answer = 0x0000\n", "snap",
+         {"MOUSE INSTALLED       : NO "}, {}},
+        {"no_coprocessor", {{"fpu_control=037F\r\nfpu_after_fdisi=037F\r\nfpu_infinity_status=0100\r\n", "fpu_control=0000\r\n"}},
+         "coprocessor = \"none\"\n", "snap", {"PROCESSOR/COPROCESSOR : 80486 / None "}, {}},
+    };
+}
+
+class CaptureOfNothing : public CaptureImport, public testing::WithParamInterface<Nothing> {};
+
+TEST_P(CaptureOfNothing, ImportsAsNoneAndTheReportShowsNone) {
+    const Nothing& n = GetParam();
+    std::string capture = fixture_capture();
+    for (const auto& [from, to] : n.changes) capture = replaced(capture, from, to);
+    const fs::path profile = folder_ / "nothing.toml";
+    const CommandResult imported = import(capture, {"-o", profile.string()});
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    const std::string text = read_file(profile);
+    EXPECT_NE(text.find(n.in_profile), std::string::npos) << n.in_profile << "\n" << text;
+
+    const CommandResult run = run_command({VANTRIL_BINARY, "--machine", profile.string(), "--headless", "--keys", n.keys});
+    const auto snaps = text_snapshots(run.out);
+    ASSERT_FALSE(snaps.empty()) << run.err;
+    for (const std::string& row : n.shown) EXPECT_NE(row_with(snaps.front(), row), "") << row;
+    for (const std::string& gone : n.absent) EXPECT_EQ(row_with(snaps.front(), gone), "") << gone;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nothings, CaptureOfNothing, testing::ValuesIn(nothings()),
+                         [](const testing::TestParamInfo<Nothing>& info) { return info.param.name; });
+
 TEST_F(CaptureImport, WithoutOutputTheProfileGoesToStandardOutput) {
     const CommandResult imported = import(fixture_capture());
     ASSERT_EQ(imported.exit_code, 0) << imported.err;
@@ -165,6 +327,10 @@ std::vector<Damage> damages() {
         {"not_a_capture", "[cpu]\nrep_lodsb_cx=0000\n", ":1: is not a VCAPTURE capture"},
         {"program_file", "MZ\x90 some program", ":1: holds byte 90h, which no capture contains"},
         {"binary_junk", replaced(whole, "int12_ax=0280", "int12_ax=02\x01\xFF"), ": holds byte 01h"},
+        // Only padding after the end is passed over: an end-of-file mark inside is damage.
+        {"end_of_file_inside", replaced(whole, "int12_ax=0280", "int12_ax=02\x1A" "80"), ":16: holds byte 1Ah"},
+        {"bad_description", replaced(whole, "VCAPTURE 1\r\n", "VCAPTURE 1\r\n[capture]\r\ndescription=50\\%\r\n"),
+         ":3: field 'capture.description': has a backslash without two hexadecimal digits"},
         {"huge_value", replaced(whole, "int12_ax=0280", "int12_ax=FFFF"),
          "field 'bios.int12_ax': 65535 KB of conventional memory is not possible"},
         {"too_many_digits", replaced(whole, "int12_ax=0280", "int12_ax=00000280"),
@@ -190,7 +356,7 @@ std::vector<Damage> damages() {
         {"unknown_answer", replaced(whole, "int12_ax=0280\r\n", "int12_ax=0280\r\nint12_bx=0100\r\n"),
          ":17: field 'bios.int12_bx': is no answer VCAPTURE writes in [bios] (accepted: int11_ax, int12_ax"},
         {"unknown_section", replaced(whole, "[end]", "[extra]\r\nanything=1\r\n[end]"),
-         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [cpu], [bios]"},
+         "field 'extra': [extra] is no section VCAPTURE writes (accepted: [capture], [cpu], [bios]"},
         // Answers that pass the importer but make a field the profile loader refuses: told at
         // the capture's line, not at a line of the profile that was never written.
         {"xms_version_zero", replaced(whole, "version=0300 0301", "version=0000 0000"),

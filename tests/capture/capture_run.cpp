@@ -11,14 +11,15 @@
 
 extern char** environ;
 
-CommandResult run_command(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+CommandResult run_command(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                          const std::filesystem::path& input) {
     const std::filesystem::path folder = make_temporary_folder("run");
     const std::string out_path = (folder / "out").string();
     const std::string err_path = (folder / "err").string();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
@@ -45,6 +46,17 @@ CommandResult run_command(const std::vector<std::string>& arguments, const std::
     result.err = read_file(err_path);
     std::filesystem::remove_all(folder);
     return result;
+}
+
+CommandResult run_dosbox(const std::filesystem::path& folder, const std::string& settings,
+                         const std::string& autoexec) {
+    std::filesystem::create_directories(folder / "home");
+    const std::string config = "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncore=normal\ncycles=max\n" +
+                               settings + "\n[autoexec]\n" + autoexec;
+    write_file(folder / "dosbox.conf", config);
+    return run_command({"timeout", "-s", "KILL", "60", "dosbox", "-conf", (folder / "dosbox.conf").string(),
+                        "-noconsole"},
+                       {"HOME=" + (folder / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -13,9 +13,16 @@ struct CommandResult {
 };
 
 // Runs `arguments` (the program first) with `environment` ("NAME=VALUE") added, standard input
-// from /dev/null, and collects its output.
+// from the file `input`, and collects its output.
 CommandResult run_command(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {},
+                          const std::filesystem::path& input = "/dev/null");
+
+// One DOSBox session, headless (SDL's dummy drivers, its home under `folder`/home): the
+// configuration sections `settings` beyond the common ones, then the [autoexec] lines, which
+// end it with "exit"; killed after a minute.
+CommandResult run_dosbox(const std::filesystem::path& folder, const std::string& settings,
+                         const std::string& autoexec);
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);

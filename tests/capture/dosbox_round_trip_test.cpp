@@ -98,7 +98,6 @@ constexpr const char* report_sized_name = "VCAPLARG.COM";
 // after a minute.
 CommandResult run_session(const DosboxCase& c, const fs::path& folder, const std::string& programs) {
     fs::create_directories(folder / "c");
-    fs::create_directories(folder / "home");
     if (c.disk_images) {
         // Blank images: INT 13h answers for the geometry alone; no file system is needed.
         write_file(folder / "floppy.img", std::string(1474560, '\0'));
@@ -109,13 +108,9 @@ CommandResult run_session(const DosboxCase& c, const fs::path& folder, const std
             run_command({"mkfs.fat", "-C", "-n", "VANTRIL", (folder / "fat12.img").string(), "1440"});
         EXPECT_EQ(made.exit_code, 0) << "mkfs.fat (dosfstools): " << made.err;
     }
-    const std::string config = "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncore=normal\ncycles=max\n" +
-                               c.settings + "\n[autoexec]\nmount c " + (folder / "c").string() + "\n" +
-                               replace_all(c.commands, "@", folder.string()) + "c:\n" + programs + "exit\n";
-    write_file(folder / "dosbox.conf", config);
-    return run_command({"timeout", "-s", "KILL", "60", "dosbox", "-conf", (folder / "dosbox.conf").string(),
-                        "-noconsole"},
-                       {"HOME=" + (folder / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    return run_dosbox(folder, c.settings,
+                      "mount c " + (folder / "c").string() + "\n" + replace_all(c.commands, "@", folder.string()) +
+                          "c:\n" + programs + "exit\n");
 }
 
 CommandResult run_capture_session(const DosboxCase& c) {

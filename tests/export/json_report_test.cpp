@@ -124,6 +124,26 @@ TEST(JsonReport, FiguresEqualTheScreensForEveryShippedMachine) {
     }
 }
 
+// The machine's name is the host's text (a profile's UTF-8, a file's name), not code page 437:
+// it reaches the JSON as written, and bytes that are no UTF-8 as U+FFFD.
+TEST(JsonReport, TheMachineNameIsTheHostsText) {
+    const TemporaryDirectory folder;
+    const struct {
+        std::string file;
+        std::string profile;
+        std::string machine;
+    } cases[] = {{"named.toml", "name = \"M\u00e4schine \u20ac\"\n", "M\u00e4schine \u20ac"},
+                 {"Gr\xfcn.toml", "", "Gr\ufffdn"}};
+    for (const auto& [file, profile, machine] : cases) {
+        SCOPED_TRACE(machine);
+        const std::string path = folder.path() + "/" + file;
+        write_file(path, profile);
+        const CommandResult run = run_command(vantril_command({"--machine", path, fixed_clock, "--report", "json"}));
+        ASSERT_EQ(run.exit_code, 0);
+        EXPECT_EQ(json::parse(run.out)["machine"].get<std::string>(), machine);
+    }
+}
+
 // Each drive's entry is what the main screen shows when that letter is on the command line.
 TEST(JsonReport, EveryDriveHasTheFiguresOrErrorItsOwnRunShows) {
     const json report = json::parse(run_command(vantril_command(

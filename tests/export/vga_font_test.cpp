@@ -188,8 +188,8 @@ TEST_F(ConsoleFont, TheVgaBiosFontComesFirstAndTheConsoleFontMatchesItsLetters) 
     }
 }
 
-// --font draws the pictures with the font asked for; one that cannot be used ends the run with
-// 74 and names the file.
+// --font draws the pictures with the font asked for; one that cannot be read or used ends the
+// run with 66 (an input that cannot be read, not standard output's 74) and names the file.
 TEST_F(ConsoleFont, TheFontOptionDrawsThePicturesOrNamesTheFileItCannotUse) {
     const std::string machine = "--machine=" + fixture_path("xt_8088_no_ems.toml");
     const std::vector<std::string> report = {machine, "--clock", "1993-06-10 09:00:00", "--report", "png",
@@ -208,8 +208,12 @@ TEST_F(ConsoleFont, TheFontOptionDrawsThePicturesOrNamesTheFileItCannotUse) {
 
     with_font.back() = directory_.path() + "/missing.psf";
     const CommandResult missing = run_command(vantril_command(with_font) + " 2>&1");
-    EXPECT_EQ(missing.exit_code, 74);
+    EXPECT_EQ(missing.exit_code, 66);
     EXPECT_NE(unwrapped_message(missing.out).find("missing.psf: cannot be read"), std::string::npos) << missing.out;
+    with_font.back() = gzipped_file("short.psf.gz", std::string("\x36\x04\x00\x10", 4) + crafted_glyphs(16));
+    const CommandResult unusable = run_command(vantril_command(with_font) + " 2>&1");
+    EXPECT_EQ(unusable.exit_code, 66) << unusable.out;
+    EXPECT_EQ(unusable.out.find("cannot write"), std::string::npos) << unusable.out;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // lines for each: option names, file names after the options that take a file, machine names
 // (asked of the installed vantril when completing, so that a profile added after the install
 // is offered), report formats, screen names in a comma-separated list, and nothing after an
-// option that takes free text.
+// option that takes free text. Then profiles of the user's own whose file names are shell
+// syntax, as a folder of shared profiles may hold: each is offered whole as literal text, or
+// left out when a shell could not offer it (a line end, a control character), and nothing runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "install/shell_command.h"
+#include "install/shell_pane.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 using install_test::quoted;
 using install_test::shell_quoted;
 using install_test::run;
+using install_test::ShellPane;
 
 struct Completion {
     const char* typed;
@@ -46,6 +50,26 @@ constexpr Completion completions[] = {
     {"vantril --explain cap", "vantril --explain cap"},
 };
 
+struct HostileName {
+    const char* name;     // the profile's file name without .toml, in the user's machines folder
+    const char* typed;    // its first characters as one types them at a prompt, before the Tab
+    const char* offered;  // the word on the line after the Tab, as the shell reads it back
+};
+
+constexpr HostileName hostile_names[] = {
+    {"$(id>PWNED)", "\\$\\(i", "$(id>PWNED)"},
+    {"`id>PWNED`", "\\`i", "`id>PWNED`"},
+    {"*", "\\*", "*"},
+    {"a b c", "a\\ b", "a b c"},
+    {"q'uote\"s", "q\\'", "q'uote\"s"},
+    {"$HOME", "\\$H", "$HOME"},
+    {"~root", "\\~r", "~root"},
+    {"$((1+1))", "\\$\\(\\(", "$((1+1))"},
+    // Left out: typed so that no other name holds the letters, which fish would offer.
+    {"zz\nline end", "zz", "zz"},
+    {"zy\x1b[31mred", "zy", "zy"},
+};
+
 class Completions : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -54,12 +78,24 @@ protected:
                                    " --prefix " + quoted(prefix()));
         ASSERT_EQ(installed.status, 0) << installed.output;
         // A machine that appears after the install: completions ask the program, not a list.
-        std::ofstream(prefix() / "share/vantril/profiles/added_after_install.toml") << "description = \"added\"\n";
+        std::ofstream(prefix() / "share/vantril/machines/added_after_install.toml") << "description = \"added\"\n";
         fs::create_directories(work() / "subfolder");
         fs::create_directories(root() / "home");
         std::ofstream(work() / "capture1.txt") << "";
         std::ofstream(work() / "mine.toml") << "";
+        const fs::path own = root() / "home/.local/share/vantril/profiles";
+        fs::create_directories(own);
+        for (const HostileName& hostile : hostile_names) {
+            std::ofstream(own / (std::string(hostile.name) + ".toml")) << "description = \"shared\"\n";
+        }
     }
+    // fish reads completions from its vendor folder under XDG_DATA_DIRS, as installed.
+    static std::string fish_command() {
+        return "cd " + quoted(work()) + " && " + clean_environment() + "XDG_DATA_DIRS=" + quoted(prefix() / "share") +
+               " XDG_CONFIG_HOME=" + quoted(root() / "home") + " fish -c ";
+    }
+    // What a command run from a file name would have made.
+    static bool nothing_ran() { return !fs::exists(work() / "PWNED") && !fs::exists(root() / "home/PWNED"); }
     static void TearDownTestSuite() { fs::remove_all(root()); }
 
     static fs::path root() { return fs::temp_directory_path() / ("vantril-completion-" + std::to_string(::getpid())); }
@@ -69,42 +105,6 @@ protected:
     static std::string clean_environment() {
         return "env -i TERM=xterm HOME=" + quoted(root() / "home") + " PATH=" + quoted(prefix() / "bin") + ":/usr/bin:/bin ";
     }
-};
-
-// One interactive shell in a tmux pane of its own.
-class ShellPane {
-public:
-    ShellPane(const fs::path& socket, const fs::path& directory, const std::string& shell)
-        : tmux_("tmux -S " + quoted(socket) + " -f /dev/null ") {
-        started_ = run(tmux_ + "new-session -d -x 160 -y 20 -c " + quoted(directory) + " " + shell_quoted(shell)).status == 0;
-    }
-    ~ShellPane() { run(tmux_ + "kill-server"); }
-    bool started() const { return started_; }
-
-    void type(const std::string& text) { run(tmux_ + "send-keys -l " + shell_quoted(text)); }
-    void press(const std::string& key) { run(tmux_ + "send-keys " + key); }
-
-    // The line the cursor is on, without trailing blanks, once it is `wanted` or the wait is over.
-    std::string cursor_line(const std::string& wanted) {
-        std::string line;
-        for (int tries = 0; tries < 100; ++tries) {
-            const std::string y = run(tmux_ + "display-message -p '#{cursor_y}'").output;
-            const std::string screen = run(tmux_ + "capture-pane -p").output;
-            std::istringstream rows(screen);
-            line.clear();
-            for (int row = 0; row <= std::atoi(y.c_str()) && std::getline(rows, line); ++row) {
-            }
-            // zsh shows the separator after a word of a list (an auto-removable suffix).
-            line.erase(line.find_last_not_of(" ,") + 1);
-            if (line == wanted) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return line;
-    }
-
-private:
-    std::string tmux_;
-    bool started_ = false;
 };
 
 // Types each line and a Tab at a shell prompt "$ " and reads the line back.
@@ -129,27 +129,61 @@ void expect_completions(ShellPane& pane, const std::string& set_up) {
     }
 }
 
+// After `vantril --machine ` and each hostile name's first characters, one Tab; then the line is
+// made the arguments of printf, which shows each word of it as the shell reads it back.
+void expect_hostile_names_offered_whole(ShellPane& pane) {
+    for (const HostileName& hostile : hostile_names) {
+        pane.type(std::string("vantril --machine ") + hostile.typed);
+        // The shell reads the keys after the Tab once it has completed.
+        pane.press("Tab");
+        pane.press("C-a");
+        pane.type("printf '[%s]\\n' ");
+        pane.press("Enter");
+        ASSERT_EQ(pane.cursor_line("$"), "$") << "typed: " << hostile.typed;
+        std::istringstream rows(pane.screen());
+        std::string words;
+        bool after_command = false;
+        for (std::string row; std::getline(rows, row);) {
+            row.erase(row.find_last_not_of(' ') + 1);
+            if (row.starts_with("$ printf")) {
+                after_command = true;
+                words.clear();
+            } else if (after_command && row == "$") {
+                break;
+            } else if (after_command) {
+                words += row + "\n";
+            }
+        }
+        EXPECT_EQ(words, std::string("[vantril]\n[--machine]\n[") + hostile.offered + "]\n")
+            << "typed: " << hostile.typed;
+        pane.type("clear");
+        pane.press("Enter");
+        ASSERT_EQ(pane.cursor_line("$"), "$");
+    }
+}
+
 TEST_F(Completions, BashCompletesOptionsValuesMachinesAndFileNames) {
     if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
     ShellPane pane(root() / "tmux-bash", work(),
                    clean_environment() + "PS1='$ ' bash --norc --noprofile");
     expect_completions(pane, "source " + (prefix() / "share/bash-completion/completions/vantril").string());
+    expect_hostile_names_offered_whole(pane);
+    EXPECT_TRUE(nothing_ran());
 }
 
 TEST_F(Completions, ZshCompletesOptionsValuesMachinesAndFileNames) {
     if (run("command -v tmux && command -v zsh").status != 0) GTEST_SKIP() << "tmux or zsh is not installed";
     ShellPane pane(root() / "tmux-zsh", work(), clean_environment() + "PS1='$ ' zsh -f");
-    expect_completions(pane, "fpath=(" + (prefix() / "share/zsh/vendor-completions").string() +
+    expect_completions(pane, "fpath=(" + (prefix() / "share/zsh/site-functions").string() +
                                  " $fpath); autoload -Uz compinit; compinit -u -d " +
                                  (root() / "zcompdump").string());
+    expect_hostile_names_offered_whole(pane);
+    EXPECT_TRUE(nothing_ran());
 }
 
 TEST_F(Completions, FishCompletesOptionsValuesMachinesAndFileNames) {
     if (run("command -v fish").status != 0) GTEST_SKIP() << "fish is not installed";
-    // fish reads completions from its vendor folder under XDG_DATA_DIRS, as installed.
-    const std::string fish = "cd " + quoted(work()) + " && " + clean_environment() +
-                             "XDG_DATA_DIRS=" + quoted(prefix() / "share") + " XDG_CONFIG_HOME=" +
-                             quoted(root() / "home") + " fish -c ";
+    const std::string fish = fish_command();
     for (const Completion& completion : completions) {
         const std::string typed = completion.typed;
         const std::string completed = completion.completed;
@@ -163,6 +197,23 @@ TEST_F(Completions, FishCompletesOptionsValuesMachinesAndFileNames) {
             typed == completed ? "" : completed.substr(completed.find_last_of(' ') + 1) + "\n";
         EXPECT_EQ(words, expected) << "typed: " << typed;
     }
+}
+
+// fish asked for the completions of each hostile name's first characters (the command line
+// handed over as an argument, so that no shell between reads it): the name alone, as it is.
+TEST_F(Completions, FishOffersHostileNamesWholeAndRunsNothing) {
+    if (run("command -v fish").status != 0) GTEST_SKIP() << "fish is not installed";
+    for (const HostileName& hostile : hostile_names) {
+        const std::string line = std::string("vantril --machine ") + hostile.typed;
+        const auto offered = run(fish_command() + "'complete -C -- $argv[1]' " + shell_quoted(line));
+        ASSERT_EQ(offered.status, 0) << offered.output;
+        std::string words;
+        std::istringstream lines(offered.output);
+        for (std::string each; std::getline(lines, each);) words += each.substr(0, each.find('\t')) + "\n";
+        const bool left_out = std::string(hostile.offered) != hostile.name;
+        EXPECT_EQ(words, left_out ? "" : std::string(hostile.name) + "\n") << "typed: " << hostile.typed;
+    }
+    EXPECT_TRUE(nothing_ran());
 }
 
 }  // namespace

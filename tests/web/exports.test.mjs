@@ -3,8 +3,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { machineOptions, runNativeExpecting } from './support/native.mjs';
-import { newPage, openMachine, fileHarness } from './support/browser.mjs';
+import { downloadOf, newPage, openMachine, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
+import { assertNativeReports } from './support/reports.mjs';
 
 const clock = '1993-06-10T09:00:00';
 
@@ -12,6 +13,17 @@ const runs = [
   { machine: 'ibm_at_5170', args: ['/S'], explainRows: [11, 24] },
   { machine: 'netware_486_workstation', args: [], explainRows: [0, 17] },
   { args: ['/E'], explainRows: [8, 49] },
+];
+
+// The address names a machine as the terminal takes it; a saved file is named after the
+// machine as the terminal knows it (the built-in one is `default`, the sample capture is named
+// after its file).
+const exportNames = [
+  { machine: 'IBM_AT_5170', name: 'ibm_at_5170' },
+  { machine: 'dosbox.txt', name: 'DOSBOX' },
+  { machine: 'Tandy_1000.TOML', name: 'tandy_1000' },
+  { machine: 'DEFAULT', name: 'default' },
+  { name: 'default' },
 ];
 
 describe('reports and explanations from the page', () => {
@@ -25,11 +37,7 @@ describe('reports and explanations from the page', () => {
       const page = await newPage(harness.browser, { localTime: clock, frozen: true });
       try {
         await openMachine(page, harness.siteUrl, run);
-        for (const [format, call] of [['text', 'exportText'], ['json', 'exportJson']]) {
-          const native = runNativeExpecting([0], ['--report', format, ...machineOptions(run)]).stdout;
-          const exported = await page.evaluate((method) => window.vantril[method](), call);
-          assertSameText(exported, native, `${call}() against --report ${format}`);
-        }
+        await assertNativeReports(page, run);
         assert.deepEqual(page.problems, []);
       } finally {
         await page.close();
@@ -51,4 +59,20 @@ describe('reports and explanations from the page', () => {
       }
     });
   }
+
+  it('the buttons save MACHINE.png, MACHINE.txt and MACHINE.json', { timeout: 90_000 }, async () => {
+    const page = await newPage(harness.browser, { localTime: clock, frozen: true });
+    try {
+      for (const { machine, name } of exportNames) {
+        await openMachine(page, harness.siteUrl, { machine, clock });
+        for (const [button, extension] of [['#export-png', 'png'], ['#export-text', 'txt'], ['#export-json', 'json']]) {
+          const saved = await downloadOf(page, () => page.click(button));
+          assert.equal(saved.name, `${name}.${extension}`, `${button} of machine=${machine ?? '(none)'}`);
+        }
+      }
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
 });

@@ -1,6 +1,6 @@
 // The site works from a plain static server in a sub-folder: every request the pages make
-// stays inside the site's folder, the gallery lists every shipped machine with its picture,
-// its links open the machines, and nothing is logged as an error.
+// stays inside the site's folder, the gallery lists every shipped machine and the sample capture
+// with its picture, its links open them, and nothing is logged as an error.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { get } from 'node:http';
@@ -11,6 +11,7 @@ import { newPage, snapshot, fileHarness } from './support/browser.mjs';
 import { assertSameText } from './support/screens.mjs';
 
 const clock = '1993-06-10T09:00:00';
+const sampleCapture = 'DOSBOX.TXT';
 
 function statusOf(url) {
   return new Promise((resolve, reject) => {
@@ -30,14 +31,18 @@ describe('the site on a plain static server', () => {
     page.on('request', (request) => requested.push(request.url()));
     try {
       await page.goto(`${harness.siteUrl}index.html`, { waitUntil: 'load' });
-      const links = await page.$$eval('a.machine', (anchors) => anchors.map((anchor) => ({
+      const cards = (selector) => page.$$eval(selector, (anchors) => anchors.map((anchor) => ({
         href: anchor.getAttribute('href'),
         url: anchor.href,
         images: Array.from(anchor.querySelectorAll('img'), (image) => image.src),
       })));
-      const named = links.map(({ href }) => /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`);
+      const namesOf = (links) => links.map(({ href }) => /^machine\.html\?machine=([^&]+)$/.exec(href)?.[1] ?? `(not a machine link: ${href})`);
+      const links = await cards('a.machine');
+      const named = namesOf(links);
       assert.deepEqual([...named].sort(), shippedMachines, 'one a.machine link per shipped machine');
-      for (const { href, url, images } of links) {
+      const captureLinks = await cards('a.capture');
+      assert.deepEqual(namesOf(captureLinks), [sampleCapture], 'the a.capture link of the sample capture');
+      for (const { href, url, images } of [...links, ...captureLinks]) {
         assert.equal(images.length >= 1, true, `${href} has no picture`);
         for (const target of [url, ...images]) {
           assert.equal(await statusOf(target), 200, `${target} (from ${href})`);

@@ -17,6 +17,7 @@
 #include "host/run/host_message.h"
 #include "host/run/launch.h"
 #include "host/run/machine_catalog.h"
+#include "host/run/output_file.h"
 #include "host/terminal/live_runner.h"
 #include "record/system_info.h"
 
@@ -35,11 +36,16 @@ const SystemInfo& program_record() { return system_info; }
 std::optional<int> own_commands(const host::HostOptions& options,
                                 const std::vector<std::filesystem::path>& directories,
                                 const std::optional<std::filesystem::path>& users) {
-    // A picture's bytes on a terminal are noise at best, and control sequences at worst.
+    // Refused before the run; any other name that leads to a terminal is refused once opened.
     if (options.report_format == report::ReportFormat::png && options.output.value_or("-") == "-" &&
         ::isatty(STDOUT_FILENO) == 1) {
-        return refuse_usage("--report png writes binary data and standard output is a terminal (accepted: "
-                            "-o FILE, or standard output redirected to a file or a pipe)");
+        return refuse_usage(host::binary_on_terminal("-"));
+    }
+    // A profile is thousands of lines of TOML and ROM bytes: nothing to read on a terminal.
+    if (options.import_capture && !options.save_as && options.output.value_or("-") == "-" &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        return refuse_usage("--import writes a profile of thousands of lines and standard output is a terminal "
+                            "(accepted: -o FILE, --save NAME, or --machine CAPTURE to look at the machine)");
     }
     if (options.import_capture && options.save_as) {
         return host::save_imported_machine(*options.import_capture, *options.save_as, options.replace_saved,

@@ -35,6 +35,16 @@ std::string single_quoted(std::string_view text) {
     return out + "'";
 }
 
+// fish's single-quoted strings take \' and \\ as escapes.
+std::string fish_quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
 // The option's choices, blank-separated ("text ansi png"), from the table's "text, ansi, png".
 std::string choice_words(const OptionHelp& option) {
     std::string words;
@@ -46,15 +56,28 @@ std::string choice_words(const OptionHelp& option) {
 
 bool takes_value(const OptionHelp& option) { return !option.value.empty(); }
 
-// The names of the machines --machine takes, asked of the installed program when completing,
-// so that they are the machines of this installation and of the user.
-constexpr std::string_view list_machine_names =
-    "vantril --list-machines 2>/dev/null | awk '/^[^ ]/ { print $1 }'";
+// The machines --machine takes, asked of the installed program when completing, so that they
+// are the machines of this installation and of the user: one line each, the name as literal
+// text, a tab and the first line of its description. The listing puts each name at the start
+// of a line, ending at the line's end or at two blanks in a row; a name that the listing had to
+// escape (a line end, a control character, a byte that is no UTF-8) cannot be typed back from
+// it and is left out.
+constexpr std::string_view machine_lines_awk = R"awk(
+        function flush() { if (name != "" && name !~ /\\x[0-9A-F][0-9A-F]/) print name "\t" text; name = "" }
+        /^ / { if (name != "" && text == "") { text = $0; sub(/^ +/, "", text) } next }
+        { flush(); at = index($0, "  "); name = at ? substr($0, 1, at - 1) : $0
+          text = at ? substr($0, at) : ""; sub(/^ +/, "", text) }
+        END { flush() })awk";
+
+// The command that writes those lines, the awk program quoted by the shell's own rule.
+std::string machine_lines(std::string (*quoted)(std::string_view)) {
+    return "vantril --list-machines 2>/dev/null | awk " + quoted(machine_lines_awk);
+}
 
 }  // namespace
 
-std::string manual_page_roff() {
-    std::string page = ".TH VANTRIL 1 \"\" \"vantril " VANTRIL_VERSION "\" \"User Commands\"\n"
+std::string manual_page_roff(std::string_view date) {
+    std::string page = ".TH VANTRIL 1 \"" + std::string(date) + "\" \"vantril " VANTRIL_VERSION "\" \"User Commands\"\n"
                        ".SH NAME\n"
                        "vantril \\- PC system\\-information report on a simulated PC\n"
                        ".SH SYNOPSIS\n"
@@ -87,7 +110,8 @@ std::string manual_page_roff() {
             "\\fB\\-\\-host\\-env\\fR, values of names that look secret (a word such as KEY, PASS, PW, PIN, "
             "PAT, DSN or SESSION, or TOKEN, SECRET, PASSWORD, WEBHOOK and the like anywhere), values shaped like "
             "credentials (Authorization headers, bearer and basic credentials, JSON Web Tokens, long random "
-            "tokens) and passwords in URLs or user:password@host are shown as " +
+            "tokens), passwords in URLs or user:password@host, and on a command line the password after a user "
+            "option (\\-u admin:password, \\-\\-user) or a secret\\-named one (\\-\\-password) are shown as " +
             roff(masked_value) +
             " unless \\fB\\-\\-show\\-secrets\\fR is given.\n"
             ".TP\n.B NO_COLOR\nWhen set, the live screen is drawn without colour and without blinking.\n"
@@ -97,15 +121,17 @@ std::string manual_page_roff() {
             roff(exit_status_summary) +
             "\n"
             ".SH FILES\n"
-            ".TP\n.I ../share/vantril/profiles\n"
-            "Beside the installed program (for example \\fI/usr/share/vantril/profiles\\fR): the shipped "
+            ".TP\n.I ../share/vantril/machines\n"
+            "Beside the installed program (for example \\fI/usr/share/vantril/machines\\fR): the shipped "
             "machine profiles that \\fB\\-\\-list\\-machines\\fR lists.\n"
-            ".TP\n.I ../share/vantril/profiles/VCAPTURE.COM\n"
-            "The capture program (for example \\fI/usr/share/vantril/profiles/VCAPTURE.COM\\fR): run on a real "
+            ".TP\n.I ../share/vantril/capture/VCAPTURE.COM\n"
+            "The capture program (for example \\fI/usr/share/vantril/capture/VCAPTURE.COM\\fR): run on a real "
             "PC under DOS, it writes a capture that \\fB\\-\\-import\\fR turns into a machine profile "
-            "(capture.md).\n"
+            "(capture.md). Beside it: \\fIvcapture_360k.img\\fR, \\fIvcapture_720k.img\\fR, "
+            "\\fIvcapture_1200k.img\\fR and \\fIvcapture_1440k.img\\fR, floppy images holding it, and "
+            "\\fIDOSBOX.TXT\\fR, a capture of DOSBox to try \\fB\\-\\-machine\\fR on.\n"
             ".TP\n.I ../share/doc/vantril\n"
-            "README.md, LICENSE, the Debian copyright file and, in \\fIdocs/\\fR, the documentation with its "
+            "README.md, LICENSE, the Debian copyright file, the changelog and, in \\fIdocs/\\fR, the documentation with its "
             "pictures.\n"
             ".TP\n.I ~/.local/share/vantril/profiles\n"
             "Your own machines (NAME.toml), which \\fB\\-\\-import\\fR \\fICAPTURE\\fR \\fB\\-\\-save\\fR "
@@ -135,6 +161,8 @@ std::string manual_page_roff() {
             "A run for tests: fixed clock, typed keys, snapshots on standard output.\n"
             ".TP\n.B vantril \\-\\-headless \\-\\-explain 12\n"
             "Where the figures of row 12 of the main screen come from.\n"
+            ".TP\n.B vantril \\-\\-machine MACHINE.TXT\n"
+            "The report on the PC that VCAPTURE.COM captured, straight from its capture.\n"
             ".TP\n.B vantril \\-\\-import MACHINE.TXT \\-o my\\-pc.toml\n"
             "A machine profile made of a capture that VCAPTURE.COM wrote on a real PC.\n"
             ".TP\n.B vantril \\-\\-import MACHINE.TXT \\-\\-save my\\-pc\n"
@@ -149,7 +177,39 @@ std::string manual_page_roff() {
     return page;
 }
 
+// bash's replies for --machine, each one as the line must hold it to be read back as it is.
+// Not readline's own quoting (-o filenames), which leaves $, ` and a leading ~ unquoted in a
+// name that is no file, for the shell to expand.
+constexpr std::string_view bash_machine_replies = R"bash(# $1 added to the replies: after an opening quote as it stands inside those quotes (readline
+# closes them; a name those quotes cannot hold is left out), else quoted by printf %q.
+_vantril_reply() {
+    local word=$1
+    case ${COMP_WORDS[COMP_CWORD]} in
+        \'*) [[ $1 == *\'* ]] && return ;;
+        \"*) [[ $1 == *[\"\$\`\\!]* ]] && return ;;
+        *) printf -v word %q "$1" ;;
+    esac
+    COMPREPLY+=("$word")
+}
+# The machines whose names start with the typed word ($1, which readline gives without its
+# quotes), each name read as literal text.
+_vantril_machines() {
+    local typed=$1 name description i
+    # Outside single quotes a backslash stands for the character after it.
+    if [[ ${COMP_WORDS[COMP_CWORD]} != \'* ]]; then
+        typed=
+        for ((i = 0; i < ${#1}; i++)); do
+            [[ ${1:i:1} == \\ ]] && ((i++))
+            typed+=${1:i:1}
+        done
+    fi
+    while IFS=$'\t' read -r name description; do
+        [[ $name == "$typed"* ]] && _vantril_reply "$name"
+    done < <()bash";
+
 std::string bash_completion_script() {
+    // Every reply is read a line at a time (mapfile, read -r) and never from an unquoted $(...),
+    // which would split and glob what it holds.
     std::string options, cases, files, nothing;
     for (const OptionHelp& option : host_option_help()) {
         const std::string name = concat({"--", option.name});
@@ -161,31 +221,36 @@ std::string bash_completion_script() {
             case ValueCompletion::nothing: nothing += concat({nothing.empty() ? "" : "|", name}); break;
             case ValueCompletion::machine:
                 cases += "        " + name + ")\n"
-                         "            compopt -o filenames\n"
-                         "            local IFS=$'\\n'\n"
-                         "            COMPREPLY=($(compgen -W \"$(" + std::string(list_machine_names) + ")\" -- \"$cur\"\n"
-                         "                         compgen -f -X '!*.toml' -- \"$cur\"; compgen -d -- \"$cur\"))\n"
+                         "            _vantril_machines \"$2\"\n"
+                         "            local file\n"
+                         "            while IFS= read -r file; do\n"
+                         "                [[ -d $file ]] && file+=/\n"
+                         "                _vantril_reply \"$file\"\n"
+                         "            done < <(compgen -f -X '!*.toml' -- \"$cur\"; compgen -d -- \"$cur\")\n"
+                         "            [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace\n"
                          "            return ;;\n";
                 break;
             case ValueCompletion::choice:
-                cases += "        " + name + ") compopt +o default; COMPREPLY=($(compgen -W " +
-                         single_quoted(choice_words(option)) + " -- \"$cur\")); return ;;\n";
+                cases += "        " + name + ") compopt +o default; mapfile -t COMPREPLY < <(compgen -W " +
+                         single_quoted(choice_words(option)) + " -- \"$cur\"); return ;;\n";
                 break;
             case ValueCompletion::choice_list:
                 // Each word after the last comma; the words before it stay as typed.
                 cases += "        " + name + ")\n"
                          "            compopt +o default -o nospace\n"
-                         "            COMPREPLY=($(compgen -P \"${cur%\"${cur##*,}\"}\" -W " +
-                         single_quoted(choice_words(option)) + " -- \"${cur##*,}\"))\n"
+                         "            mapfile -t COMPREPLY < <(compgen -P \"${cur%\"${cur##*,}\"}\" -W " +
+                         single_quoted(choice_words(option)) + " -- \"${cur##*,}\")\n"
                          "            return ;;\n";
                 break;
         }
     }
     // -o, the short spelling of --output, takes a file name.
     files += concat({"|-", output_short_option});
-    return "# bash completion for vantril(1); made by vantril_docs from the option table.\n"
+    return "# bash completion for vantril(1); made by vantril_docs from the option table.\n" +
+           std::string(bash_machine_replies) + machine_lines(single_quoted) + ")\n}\n" +
            "_vantril() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    COMPREPLY=()\n"
            "    # --option=value: bash splits the words at the '='.\n"
            "    if [[ $cur == = ]]; then\n"
            "        cur=\n"
@@ -198,7 +263,7 @@ std::string bash_completion_script() {
            "        " + files.substr(1) + ") return ;;\n" +
            (nothing.empty() ? "" : "        " + nothing + ") compopt +o default; return ;;\n") +
            "    esac\n"
-           "    [[ $cur == -* ]] && COMPREPLY=($(compgen -W " + single_quoted(options) + " -- \"$cur\"))\n"
+           "    [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W " + single_quoted(options) + " -- \"$cur\")\n"
            "}\n"
            "complete -o default -F _vantril vantril\n";
 }
@@ -247,7 +312,8 @@ std::string zsh_completion_script() {
            "# zsh completion for vantril(1); made by vantril_docs from the option table.\n"
            "_vantril_machines() {\n"
            "    local -a machines\n"
-           "    machines=(${(f)\"$(" + std::string(list_machine_names) + ")\"})\n"
+           "    # (f) splits at line ends alone, and zsh expands no word of the result.\n"
+           "    machines=(${${(f)\"$(" + machine_lines(single_quoted) + ")\"}%%$'\\t'*})\n"
            "    _alternative 'machines:machine:compadd -a machines' 'files:profile file:_files -g \"*.toml\"'\n"
            "}\n"
            "_arguments -s \\\n" +
@@ -257,15 +323,6 @@ std::string zsh_completion_script() {
 }
 
 std::string fish_completion_script() {
-    // fish's single-quoted strings take \' and \\ as escapes.
-    const auto fish_quoted = [](std::string_view text) {
-        std::string out = "'";
-        for (char c : text) {
-            if (c == '\'' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + "'";
-    };
     std::string lines;
     const auto add = [&](std::string_view spelling, const OptionHelp& option) {
         std::string line = concat({"complete -c vantril ", spelling});
@@ -291,10 +348,11 @@ std::string fish_completion_script() {
         add(spelling, option);
         if (option.name == "output") add(concat({"-s ", output_short_option}), option);
     }
-    // Each machine with the first line of its description, as fish shows a choice.
+    // Each machine with the first line of its description, as fish shows a choice; fish splits
+    // a command's output at line ends only and expands none of it.
     return "# fish completion for vantril(1); made by vantril_docs from the option table.\n"
            "function __vantril_machines\n"
-           "    vantril --list-machines 2>/dev/null | awk '/^[^ ]/ { name = $1; sub(/^[^ ]+ +/, \"\"); print name \"\\t\" $0 }'\n"
+           "    " + machine_lines(fish_quoted) + "\n"
            "end\n" +
            lines;
 }

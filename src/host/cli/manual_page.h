@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
-std::string manual_page_roff();
+// `date` (YYYY-MM-DD) is the release's, for the page's title line.
+std::string manual_page_roff(std::string_view date);
 
 // Completion scripts: options from the option table; machine names asked of
 // `vantril --list-machines` when completing, so that they are the installed ones.

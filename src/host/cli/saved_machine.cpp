@@ -1,15 +1,22 @@
 #include "host/cli/saved_machine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/run/exit_codes.h"
 #include "host/run/host_message.h"
 #include "host/run/machine_catalog.h"
+#include "host/run/output_file.h"
+#include "host/run/output_status.h"
+#include "host/run/printable_text.h"
 #include "host/run/import_command.h"
 
 namespace host {
@@ -40,6 +47,40 @@ bool make_private_folder(const std::filesystem::path& folder) {
     return true;
 }
 
+// Tells why the name cannot be used, when it cannot.
+bool told_refusal(const std::variant<std::filesystem::path, UsageError>& file) {
+    const auto* error = std::get_if<UsageError>(&file);
+    if (error) print_host_message(error->reason);
+    return error != nullptr;
+}
+
+// Every --save into the folder holds this lock from looking at the names there until its file
+// is in place, so two saves at once (of one name, or of race and RACE) never both find the name
+// free. A file of its own (never a link), as a lock on the folder itself fails on NFS.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd_);
+            fd_ = -1;
+            errno = error;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 std::variant<std::filesystem::path, UsageError> saved_machine_file(
@@ -51,6 +92,12 @@ std::variant<std::filesystem::path, UsageError> saved_machine_file(
         return UsageError{"--save: '" + given + "' is not a plain machine name (accepted: up to 64 letters, digits, "
                           "'.', '_' and '-', not starting with '.' or '-')"};
     }
+    // Saved as a.toml.toml, --list-machines would show a.toml, which --machine reads as a.
+    if (machine_name_of(name) != name) {
+        return UsageError{"--save: '" + given + "' would be listed as '" + std::string(name) +
+                          "', which --machine takes for '" + std::string(machine_name_of(name)) +
+                          "' (accepted: a name that does not end in '.toml' once one '.toml' is taken off)"};
+    }
     if (is_shipped_machine(name, shipped)) {
         return UsageError{"--save: '" + std::string(name) +
                           "' is the name of a shipped machine (accepted: a name no shipped machine has)"};
@@ -61,7 +108,14 @@ std::variant<std::filesystem::path, UsageError> saved_machine_file(
         return UsageError{"--save: you have a machine named '" + existing->stem().string() + "' already, " +
                           existing->string() + " (accepted: another name, or --replace to replace it)"};
     }
-    return folder / (std::string(name) + ".toml");
+    // Anything else of that name (a dangling link, a folder) is never written through.
+    const std::filesystem::path file = folder / (std::string(name) + ".toml");
+    std::error_code error;
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        return UsageError{"--save: " + file.string() + " is there already (accepted: another name, or --replace to "
+                          "replace it)"};
+    }
+    return file;
 }
 
 int save_imported_machine(const std::string& capture, std::string_view name, bool replace,
@@ -72,16 +126,30 @@ int save_imported_machine(const std::string& capture, std::string_view name, boo
                            "an absolute path)");
         return exit_usage;
     }
-    auto file = saved_machine_file(name, *users, shipped, replace);
-    if (const auto* error = std::get_if<UsageError>(&file)) {
-        print_host_message(error->reason);
-        return exit_usage;
-    }
+    // Told before the import's work, then decided again under the folder's lock.
+    const auto named = saved_machine_file(name, *users, shipped, replace);
+    if (told_refusal(named)) return exit_usage;
+    const auto profile = import::import_profile(capture, std::get<std::filesystem::path>(named).string());
+    if (const int* code = std::get_if<int>(&profile)) return *code;
     if (!make_private_folder(*users)) {
         print_host_message("--save: cannot make the folder " + users->string() + ": " + std::strerror(errno));
         return exit_cannot_create;
     }
-    return import::run_import(capture, std::get<std::filesystem::path>(file).string());
+    const FolderLock lock(*users);
+    if (!lock.held()) {
+        print_host_message("--save: cannot lock the folder " + users->string() + ": " + std::strerror(errno));
+        return exit_cannot_create;
+    }
+    const auto file = saved_machine_file(name, *users, shipped, replace);
+    if (told_refusal(file)) return exit_usage;
+    const std::filesystem::path& saved = std::get<std::filesystem::path>(file);
+    const int status = write_output(saved.string(), std::get<std::string>(profile),
+                                    {.existing = replace ? ExistingName::replace : ExistingName::keep});
+    if (status != 0) return status;
+    const std::string machine = saved.stem().string();
+    std::printf("Saved %s as %s; run it with: vantril --machine %s\n", printable_text(machine).c_str(),
+                printable_text(saved.string()).c_str(), printable_text(machine).c_str());
+    return finish_output(stdout, 0);
 }
 
 }  // namespace host

@@ -94,8 +94,9 @@ std::vector<RowItem> explain_row(std::span<const ServiceRecord> records, const p
     if (text.find("SYSTEM DATE & TIME:") != std::string::npos) return {clock(calls)};
     const int heading = environment_heading_row(screen);
     if (row > heading && row < screen.rows)
-        return {fixed_text("ENVIRONMENT STRING", "The environment strings DOS handed the program at start, sorted and listed "
-                           "as they are; no machine service is called for them.")};
+        return {fixed_text("ENVIRONMENT STRING", "The environment strings DOS handed the program at start, listed as they "
+                           "are, in DOS's order or sorted when /S was given; no machine service is "
+                           "called for them.")};
     return {fixed_text("PROGRAM TEXT", "Fixed text of the program; no machine service feeds this row.")};
 }
 

@@ -1,6 +1,7 @@
 #include "host/import/capture_answers.h"
 
 #include <cctype>
+#include <string>
 
 namespace host::import {
 
@@ -66,6 +67,24 @@ std::optional<std::uint32_t> CaptureAnswers::number(std::string_view section, st
     const auto values = numbers(section, key, 1, digits, required);
     if (!values) return std::nullopt;
     return values->front();
+}
+
+std::string CaptureAnswers::text_of(const CaptureEntry& entry, std::string_view section) {
+    std::string bytes;
+    const std::string& value = entry.value;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            bytes += value[i];
+        } else if (i + 2 < value.size() && std::isxdigit(static_cast<unsigned char>(value[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(value[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            problem(entry, section, "has a backslash without two hexadecimal digits (accepted: \\xx)");
+            break;
+        }
+    }
+    return bytes;
 }
 
 void CaptureAnswers::problem(std::size_t line, std::string field, std::string text) {

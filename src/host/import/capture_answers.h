@@ -30,6 +30,10 @@ public:
     std::optional<std::uint32_t> number(std::string_view section, std::string_view key, int digits,
                                         bool required = true);
 
+    // The entry's value as VCAPTURE escapes text (\\xx for a byte outside printable ASCII and
+    // for the backslash), as far as it is well formed (a problem names the first fault).
+    std::string text_of(const CaptureEntry& entry, std::string_view section);
+
     void problem(std::size_t line, std::string field, std::string text);
     void problem(const CaptureEntry& entry, std::string_view section, std::string text);
 

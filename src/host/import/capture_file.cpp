@@ -19,7 +19,8 @@ struct SectionKeys {
     std::string_view section;
     std::vector<std::string_view> keys;
 };
-const std::array<SectionKeys, 11> known_keys{{
+const std::array<SectionKeys, 12> known_keys{{
+    {"capture", {"description"}},
     {"cpu", {"rep_lodsb_cx", "shl_ff_by_32", "push_sp", "flags", "prefetch_queue", "fpu_control", "eflags", "cr0",
              "int11_eax_high", "fpu_after_fdisi", "fpu_infinity_status"}},
     {"bios", {"int11_ax", "int12_ax", "psp", "cmos_ext_kb", "date", "time", "bda"}},
@@ -118,7 +119,7 @@ public:
         if (!version_seen_) return;
         for (const SectionKeys& known : known_keys) {
             const std::string_view name = known.section;
-            if (file.find(name) != nullptr) continue;
+            if (file.find(name) != nullptr || optional_section(name)) continue;
             add(last_line, std::string(name),
                 name == "end" ? "the capture stops before its [end] line: the file is cut short (accepted: a whole "
                                 "capture, copied again from the PC)"
@@ -136,6 +137,9 @@ public:
     }
 
 private:
+    // [capture] holds what the user gave VCAPTURE (a description), when anything was given.
+    static bool optional_section(std::string_view name) { return name == "capture"; }
+
     // The lists VCAPTURE writes one entry per item of: every other key is one answer, and a
     // second one would be silently passed over.
     static bool repeats(std::string_view section, std::string_view key) {
@@ -200,6 +204,9 @@ const CaptureSection* CaptureFile::find(std::string_view name) const {
 
 std::variant<CaptureFile, ImportProblems> read_capture(std::string_view text) {
     ImportProblems problems;
+    // What a transfer adds after the end: XMODEM fills its last block with 1Ah, COPY /A
+    // appends one, some programs pad with NULs.
+    while (!text.empty() && (text.back() == '\x1A' || text.back() == '\0')) text.remove_suffix(1);
     if (text.size() > max_capture_bytes) {
         problems.push_back({0, "", "holds " + std::to_string(text.size()) + " bytes, more than any capture (accepted: at most " +
                                        std::to_string(max_capture_bytes) + ")"});
@@ -211,11 +218,11 @@ std::variant<CaptureFile, ImportProblems> read_capture(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && problems.empty()) {
         ++number;
-        std::size_t end = text.find('\n', start);
+        // CR LF as VCAPTURE writes it, or the LF or CR alone that a copy may have left.
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view line = text.substr(start, end - start);
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
         if (line.size() > max_line_length) {
             problems.push_back({number, "", "is " + std::to_string(line.size()) + " characters long (accepted: at most " +
                                                 std::to_string(max_line_length) + ")"});

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/import/capture_answers.h"
+#include "host/import/capture_description.h"
 #include "host/import/report_placement.h"
 #include "host/import/toml_text.h"
 
@@ -51,7 +52,7 @@ std::string_view processor_named_by(const Observations& o) {
     return o.cr0_et_toggles.value_or(true) ? "80386" : "80386SX";
 }
 
-void write_processor(CaptureAnswers& answers, TomlText& out) {
+void write_processor(CaptureAnswers& answers, TomlText& out, CaptureSummary& summary) {
     Observations o;
     const auto cx = answers.number("cpu", "rep_lodsb_cx", 4);
     const auto shifted = answers.number("cpu", "shl_ff_by_32", 2);
@@ -98,6 +99,8 @@ void write_processor(CaptureAnswers& answers, TomlText& out) {
         }
     }
 
+    summary.processor = processor_named_by(o);
+    summary.coprocessor = coprocessor;
     out.table("processor");
     out.text("type", processor_named_by(o));
     out.text("coprocessor", coprocessor);
@@ -126,7 +129,8 @@ std::string_view adapter_of_display_code(std::uint32_t code) {
     }
 }
 
-void write_video(CaptureAnswers& answers, const std::vector<std::uint8_t>& data_area, TomlText& out) {
+void write_video(CaptureAnswers& answers, const std::vector<std::uint8_t>& data_area, TomlText& out,
+                 CaptureSummary& summary) {
     const auto state = answers.numbers("video", "int10_0f", 2, 4);
     const auto combination = answers.numbers("video", "int10_1a00", 2, 4);
     const auto ega = answers.numbers("video", "int10_12_bl10", 2, 4);
@@ -146,6 +150,7 @@ void write_video(CaptureAnswers& answers, const std::vector<std::uint8_t>& data_
     if (combination_supported) adapter = adapter_of_display_code(display_code);
     else if (ega_supported) adapter = "EGA";
 
+    summary.adapter = adapter;
     out.table("video");
     out.text("adapter", adapter);
     out.integer("mode", mode);
@@ -341,7 +346,10 @@ void write_ems(CaptureAnswers& answers, TomlText& out) {
     out.integer("total_pages", (*pages)[1]);
     out.integer("free_pages", (*pages)[0]);
     out.hex("page_frame", *frame, 4);
-    if (*handles == 0) return;
+    if (*handles == 0) {
+        out.empty_list("handles");
+        return;
+    }
     const CaptureEntry* page_table = answers.entry("ems", "handle_pages");
     const CaptureEntry* name_table = answers.entry("ems", "handle_names");
     if (!page_table || !name_table) return;
@@ -583,21 +591,7 @@ std::vector<std::string> environment_strings(CaptureAnswers& answers) {
             answers.problem(entry, "environment", "is no environment string (accepted: string=...)");
             continue;
         }
-        std::string bytes;
-        for (std::size_t i = 0; i < entry.value.size(); ++i) {
-            unsigned value = 0;
-            if (entry.value[i] != '\\') {
-                bytes += entry.value[i];
-            } else if (i + 2 < entry.value.size() && std::isxdigit(static_cast<unsigned char>(entry.value[i + 1])) &&
-                       std::isxdigit(static_cast<unsigned char>(entry.value[i + 2])) &&
-                       std::sscanf(entry.value.c_str() + i + 1, "%2x", &value) == 1) {
-                bytes += static_cast<char>(value);
-                i += 2;
-            } else {
-                answers.problem(entry, "environment", "has a backslash without two hexadecimal digits (accepted: \\xx)");
-                break;
-            }
-        }
+        std::string bytes = answers.text_of(entry, "environment");
         if (!bytes.empty()) strings.push_back(std::move(bytes));
     }
     return strings;
@@ -621,8 +615,9 @@ std::variant<std::string, ImportProblems> profile_from_capture(const CaptureFile
     if (!problems.empty()) return problems;
 
     TomlText tables;
-    write_processor(answers, tables);
-    write_video(answers, bda->bytes, tables);
+    CaptureSummary summary;
+    write_processor(answers, tables, summary);
+    write_video(answers, bda->bytes, tables, summary);
     write_bios(answers, bda->bytes, system->bytes, tables);
     write_memory(answers, tables);
     write_xms(answers, tables);
@@ -636,19 +631,21 @@ std::variant<std::string, ImportProblems> profile_from_capture(const CaptureFile
     const auto moment = capture_moment(answers);
     const std::vector<std::string> environment = environment_strings(answers);
     if (!problems.empty()) return problems;
+    summary.date = moment->substr(0, 10);
+    const std::string description = capture_description(answers, summary);
+    if (!problems.empty()) return problems;
 
     TomlText top;
     top.comment("A PC as VCAPTURE recorded it; made by vantril --import. See docs/capture.md.");
-    top.text("name", name);
-    top.text("description", "Captured " + moment->substr(0, 10) + " with VCAPTURE");
+    top.host_text("name", name);
+    top.text("description", description);
     top.text("clock", *moment);
     std::string list = "environment = [\n";
     for (const std::string& string : environment) list += "  " + TomlText::quoted_cp437(string) + ",\n";
-    std::string text = top.str() + list + "]\n";
-    // An empty list replaces the built-in machine's disks and ROMs with none.
-    if (disks.str().empty()) text += "disks = []\n";
-    if (roms.str().empty()) text += "roms = []\n";
-    return text + tables.str() + disks.str() + roms.str();
+    TomlText none;
+    if (disks.str().empty()) none.empty_list("disks");
+    if (roms.str().empty()) none.empty_list("roms");
+    return top.str() + list + "]\n" + none.str() + tables.str() + disks.str() + roms.str();
 }
 
 }  // namespace host::import

@@ -11,7 +11,7 @@
 
 namespace host::import {
 
-// `name` becomes the profile's name (the output file's stem, or "captured").
+// `name` (UTF-8, no control characters) becomes the profile's name (the output file's stem, or "captured").
 std::variant<std::string, ImportProblems> profile_from_capture(const CaptureFile& capture, std::string_view name);
 
 }  // namespace host::import

@@ -26,6 +26,8 @@ void TomlText::boolean(std::string_view key, bool value) {
     text_ += std::string(key) + " = " + (value ? "true" : "false") + "\n";
 }
 
+void TomlText::empty_list(std::string_view key) { text_ += std::string(key) + " = []\n"; }
+
 // Control codes and the byte 7Fh are written as \u00XX, which a profile reads back as that
 // byte; every other byte as its code page 437 glyph.
 std::string TomlText::quoted_cp437(std::string_view cp437) {
@@ -48,6 +50,15 @@ std::string TomlText::quoted_cp437(std::string_view cp437) {
 
 void TomlText::text(std::string_view key, std::string_view cp437) {
     text_ += std::string(key) + " = " + quoted_cp437(cp437) + "\n";
+}
+
+void TomlText::host_text(std::string_view key, std::string_view utf8) {
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    text_ += std::string(key) + " = " + quoted + "\"\n";
 }
 
 // 32 bytes a line in a multi-line string, whose line breaks a profile ignores.

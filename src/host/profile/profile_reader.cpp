@@ -7,6 +7,7 @@
 
 #include "host/text/concat.h"
 #include "host/text/date_time_text.h"
+#include "host/text/nearest_name.h"
 #include "platform/regular_file.h"
 #include "host/text/unicode_to_cp437.h"
 
@@ -63,8 +64,11 @@ void TableReader::finish() {
         if (std::find(known_.begin(), known_.end(), key.str()) != known_.end()) continue;
         std::string accepted;
         for (const std::string& name : known_) accepted += (accepted.empty() ? "" : ", ") + name;
+        const auto meant = nearest_name(key.str(), known_);
         log_.add(line_of(node), field(key.str()),
-                 std::string(node.is_table() ? "unknown table" : "unknown field") + " (accepted here: " + (accepted.empty() ? std::string("none") : accepted) + ")");
+                 std::string(node.is_table() ? "unknown table" : "unknown field") +
+                     (meant ? "; did you mean " + *meant + "?" : "") + " (accepted here: " +
+                     (accepted.empty() ? std::string("none") : accepted) + ")");
     }
 }
 

@@ -182,7 +182,7 @@ std::optional<std::string> set_flag(HostOptions& options, std::string_view) {
 
 constexpr std::array option_specs{
     OptionSpec{{"machine", "", "FILE|NAME",
-                "The machine: a profile file, or the name of a shipped machine or of one of your own (default: the built-in one).",
+                "The machine: a profile file or a capture file, or the name of a shipped machine or of one of your own (default: the built-in one).",
                 ValueCompletion::machine},
                "a profile file or the name of a shipped machine", false, apply_machine, {program_runs}},
     OptionSpec{{"list-machines", "", "", "List the built-in, the shipped and your own machines, and exit."}, "", true,
@@ -249,7 +249,7 @@ constexpr std::array option_specs{
 
     // Import of a capture (instead of a run).
     OptionSpec{{"import", "", "CAPTURE",
-                "Make a machine profile of a capture file that VCAPTURE wrote on a PC (docs/capture.md), and exit."},
+                "Make a machine profile of a capture file that VCAPTURE wrote on a PC (- reads standard input; docs/capture.md), and exit."},
                "a capture file written by VCAPTURE", false, apply_import, {in_import, in_import}},
     OptionSpec{{"save", "", "NAME",
                 "With --import: keep the profile as NAME among your own machines, for --machine NAME.",
@@ -492,7 +492,7 @@ std::string host_usage_text() {
     }
     text += concat({"\n", wrapped(concat({"Key script tokens: ", key_script_tokens_accepted, "."}), width)});
     text += concat({"\n", wrapped(exit_status_summary, width)});
-    text += "\nMore: man vantril, or docs/command-line.md in the source.\n";
+    text += "\nMore: man vantril, or docs/command-line.md (installed in share/doc/vantril).\n";
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "host/run/import_command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,73 +9,68 @@
 #include "host/run/exit_codes.h"
 #include "host/run/host_message.h"
 #include "host/run/output_file.h"
-#include "host/import/capture_file.h"
-#include "host/import/capture_import.h"
-#include "host/import/problem_origin.h"
-#include "host/profile/profile_loader.h"
-#include "host/text/unicode_to_cp437.h"
+#include "host/import/capture_profile.h"
+#include "host/profile/profile_problem.h"
 #include "platform/regular_file.h"
 
 namespace host::import {
 namespace {
 
-constexpr std::size_t max_name_length = 40;
-
-void complain(const std::string& message) {
-    print_host_message(message);
-}
-
 int refuse(const std::string& file, const ImportProblems& problems) {
     for (const ImportProblem& problem : problems) {
-        complain(ProfileProblem{file, problem.line, problem.field, problem.text}.message());
+        print_host_message(ProfileProblem{file, problem.line, problem.field, problem.text}.message());
     }
     return exit_bad_profile;
 }
 
-// Only a regular file: a named pipe or a device is refused at once, never waited on.
-pc::RegularFileRead read_capture_file(const std::string& path) {
-    // Never more than a capture can hold, so a wrong file of gigabytes is refused unread.
-    return pc::read_regular_file(path, max_capture_bytes);
-}
-
-// The file's name as the machine's name: file names are UTF-8, the profile's texts code page 437.
-std::string profile_name(const std::optional<std::string>& output_path) {
-    if (!output_path || *output_path == "-") return "captured";
-    std::string name = utf8_to_cp437_lossy(std::filesystem::path(*output_path).stem().string());
-    if (name.size() > max_name_length) name.resize(max_name_length);
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\') c = '_';
+// Standard input ("-"): a capture piped from a serial line or another program. A terminal is
+// refused rather than waited on, as a named pipe given as a file is.
+pc::RegularFileRead read_standard_input() {
+    if (::isatty(STDIN_FILENO) == 1) return {"", "is a terminal"};
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        bytes.append(buffer, n);
+        if (bytes.size() > max_capture_bytes) return {"", "holds more than " + std::to_string(max_capture_bytes) + " bytes"};
     }
-    return name.empty() ? "captured" : name;
+    if (std::ferror(stdin)) return {"", "cannot be read"};
+    return {std::move(bytes), ""};
 }
 
 }  // namespace
 
-int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
-    const pc::RegularFileRead read = read_capture_file(capture_path);
+pc::RegularFileRead read_capture_input(const std::string& capture_path) {
+    // Never more than a capture can hold, so a wrong file of gigabytes is refused unread. Only a
+    // regular file: a named pipe or a device is refused at once, never waited on.
+    return capture_path == "-" ? read_standard_input() : pc::read_regular_file(capture_path, max_capture_bytes);
+}
+
+std::string unreadable_capture_message(const std::string& capture_path, const std::string& problem) {
+    return (capture_path == "-" ? std::string("standard input") : capture_path) + ": " + problem +
+           " (accepted: a readable regular file of at most " + std::to_string(max_capture_bytes) +
+           " bytes written by VCAPTURE, or - for a capture piped in)";
+}
+
+std::variant<std::string, int> import_profile(const std::string& capture_path,
+                                              const std::optional<std::string>& output_path) {
+    const pc::RegularFileRead read = read_capture_input(capture_path);
     if (!read.problem.empty()) {
-        complain(capture_path + ": " + read.problem + " (accepted: a readable regular file of at most " +
-                 std::to_string(max_capture_bytes) + " bytes, written by VCAPTURE)");
+        print_host_message(unreadable_capture_message(capture_path, read.problem));
         return exit_no_input;
     }
-    auto capture = read_capture(read.bytes);
-    if (const auto* problems = std::get_if<ImportProblems>(&capture)) return refuse(capture_path, *problems);
-
-    auto profile = profile_from_capture(std::get<CaptureFile>(capture), profile_name(output_path));
-    if (const auto* problems = std::get_if<ImportProblems>(&profile)) return refuse(capture_path, *problems);
-    const std::string& toml = std::get<std::string>(profile);
-
-    // What was written must load: answers that pass one by one may still not fit together.
-    const std::filesystem::path profile_file =
-        output_path && *output_path != "-" ? std::filesystem::path(*output_path) : "captured.toml";
-    const LoadedProfile loaded = parse_profile(toml, profile_file);
-    if (const auto* problems = std::get_if<ProfileProblems>(&loaded)) {
-        ImportProblems told;
-        for (const ProfileProblem& problem : *problems) told.push_back(capture_problem(std::get<CaptureFile>(capture), problem));
-        return refuse(capture_path, told);
+    const bool to_file = output_path && *output_path != "-";
+    const std::filesystem::path profile_file = to_file ? std::filesystem::path(*output_path) : "captured.toml";
+    auto imported = profile_of_capture(read.bytes, to_file ? machine_name_from_file(profile_file) : "captured", profile_file);
+    if (const auto* problems = std::get_if<ImportProblems>(&imported)) {
+        return refuse(capture_path == "-" ? "standard input" : capture_path, *problems);
     }
+    return std::move(std::get<ImportedProfile>(imported).toml);
+}
 
-    return write_output(output_path.value_or("-"), toml);
+int run_import(const std::string& capture_path, const std::optional<std::string>& output_path) {
+    const auto profile = import_profile(capture_path, output_path);
+    if (const int* code = std::get_if<int>(&profile)) return *code;
+    return write_output(output_path.value_or("-"), std::get<std::string>(profile));
 }
 
 }  // namespace host::import

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <unordered_set>
 
 #include "host/run/printable_text.h"
+#include "host/run/capture_machine.h"
 #include "host/profile/profile_loader.h"
 #include "host/text/nearest_name.h"
 #include "host/text/text_wrap.h"
@@ -16,8 +18,11 @@ namespace {
 
 constexpr std::string_view profile_extension = ".toml";
 
+// Each directory is read once, and a name is looked up in a set, so that a folder of thousands
+// of profiles costs time in proportion to its size.
 std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::filesystem::path>& directories) {
     std::vector<std::filesystem::path> profiles;
+    std::unordered_set<std::string> names;
     for (const std::filesystem::path& directory : directories) {
         std::error_code error;
         std::vector<std::filesystem::path> here;
@@ -27,14 +32,17 @@ std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::files
             }
         }
         std::sort(here.begin(), here.end());
-        for (const std::filesystem::path& path : here) {
-            const bool hidden = std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
-                return p.stem() == path.stem();
-            });
-            if (!hidden) profiles.push_back(path);
+        for (std::filesystem::path& path : here) {
+            if (names.insert(path.stem().string()).second) profiles.push_back(std::move(path));
         }
     }
     return profiles;
+}
+
+std::string folded(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -43,10 +51,11 @@ bool same_name(std::string_view a, std::string_view b) {
     });
 }
 
-bool among(const std::vector<std::filesystem::path>& profiles, const std::filesystem::path& file) {
-    return std::any_of(profiles.begin(), profiles.end(), [&](const std::filesystem::path& p) {
-        return same_name(p.stem().string(), file.stem().string());
-    });
+// The names of `profiles` in one case, to find a name among them in any case.
+std::unordered_set<std::string> folded_names(const std::vector<std::filesystem::path>& profiles) {
+    std::unordered_set<std::string> names;
+    for (const std::filesystem::path& file : profiles) names.insert(folded(file.stem().string()));
+    return names;
 }
 
 std::vector<std::filesystem::path> users_profiles(const std::optional<std::filesystem::path>& users) {
@@ -57,14 +66,40 @@ std::vector<std::filesystem::path> users_profiles(const std::optional<std::files
 }
 
 // The profiles --machine finds by name, the first of a name winning: the user's own, then
-// the shipped ones.
+// the shipped ones; never one named as the built-in machine.
 std::vector<std::filesystem::path> catalog_profiles(const std::vector<std::filesystem::path>& directories,
                                                     const std::optional<std::filesystem::path>& users) {
     std::vector<std::filesystem::path> profiles = users_profiles(users);
-    for (const std::filesystem::path& file : shipped_profiles(directories)) {
-        if (!among(profiles, file)) profiles.push_back(file);
+    auto taken = folded_names(profiles);
+    taken.insert(std::string(builtin_machine_name));
+    for (std::filesystem::path& file : shipped_profiles(directories)) {
+        if (!taken.contains(folded(file.stem().string()))) profiles.push_back(std::move(file));
     }
     return profiles;
+}
+
+// The first names of a list, as many as a screen shows, then how many more there are.
+std::string some_names(const std::vector<std::string>& names) {
+    constexpr std::size_t shown = 20;
+    std::string text;
+    for (std::size_t i = 0; i < std::min(names.size(), shown); ++i) text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > shown) {
+        text += " and " + std::to_string(names.size() - shown) + " more, which --list-machines lists";
+    }
+    return text;
+}
+
+// A name as the listing shows it: control characters as \xNN, and a blank that would blur
+// where the name ends (at its start or end, or beside another blank) as \x20, so that a name
+// always ends at its line's end or at the first two blanks in a row.
+std::string listed_name(std::string_view name) {
+    const std::string text = printable_text(name);
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool unclear = text[i] == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ' || text[i + 1] == ' ');
+        shown += unclear ? std::string("\\x20") : std::string(1, text[i]);
+    }
+    return shown;
 }
 
 std::string description_of(const std::filesystem::path& file) {
@@ -90,7 +125,7 @@ std::vector<std::filesystem::path> profile_directories() {
         executable = started_as ? std::filesystem::weakly_canonical(started_as, error) : std::filesystem::path();
     }
     if (!executable.empty()) {
-        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "profiles";
+        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "vantril" / "machines";
         if (std::filesystem::is_directory(installed, error)) return {installed};
     }
     return {VANTRIL_PROFILE_DIR};
@@ -113,10 +148,11 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
     std::vector<MachineListing> machines{
         {std::string(builtin_machine_name), pc::default_machine_config().description + " (built in)"}};
     const std::vector<std::filesystem::path> own = users_profiles(users);
+    const auto own_names = folded_names(own);
     for (const std::filesystem::path& file : shipped_profiles(directories)) {
         if (file.stem() == builtin_machine_name) continue;
         std::string description = description_of(file);
-        if (among(own, file)) description += " (hidden by your own)";
+        if (own_names.contains(folded(file.stem().string()))) description += " (hidden by your own)";
         machines.push_back({file.stem().string(), std::move(description)});
     }
     for (const std::filesystem::path& file : own) {
@@ -150,11 +186,19 @@ bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem
 
 std::string format_machine_listing(const std::vector<MachineListing>& machines) {
     constexpr std::size_t width = 80;
+    // Wider names stand on lines of their own, so that every description keeps most of a line.
+    constexpr std::size_t widest_name_column = 24;
+    std::vector<std::string> names;
     std::size_t name_width = 0;
-    for (const MachineListing& machine : machines) name_width = std::max(name_width, machine.name.size());
-    std::string text;
     for (const MachineListing& machine : machines) {
-        text += hanging_paragraph(printable_text(machine.name), printable_text(machine.description), name_width + 2, width);
+        names.push_back(listed_name(machine.name));
+        if (names.back().size() <= widest_name_column) name_width = std::max(name_width, names.back().size());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        const std::string description = printable_text(machines[i].description);
+        text += names[i].size() <= name_width ? hanging_paragraph(names[i], description, name_width + 2, width)
+                                              : names[i] + "\n" + wrapped(description, width, name_width + 2);
     }
     return text;
 }
@@ -170,6 +214,7 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
             return UsageError{"--machine: no profile file " + *machine +
                               " (accepted: a profile file, or a name that --list-machines shows)"};
         }
+        if (import::is_capture_file(*machine)) return from_loaded(import::machine_of_capture_file(*machine));
         return from_loaded(load_profile(*machine));
     }
 
@@ -188,12 +233,10 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
 
     std::vector<std::string> names{std::string(builtin_machine_name)};
     for (const std::filesystem::path& file : profiles) names.push_back(file.stem().string());
-    std::string accepted;
-    for (const std::string& known : names) accepted += (accepted.empty() ? "" : ", ") + known;
     const auto meant = nearest_name(name, names);
     return UsageError{"--machine: no machine named '" + *machine + "'" +
                       (meant ? "; did you mean " + *meant + "?" : "") +
-                      " (accepted: a profile file, or one of: " + accepted + ")"};
+                      " (accepted: a profile file, or one of: " + some_names(names) + ")"};
 }
 
 }  // namespace host

@@ -17,9 +17,11 @@ namespace host {
 // The name under which the built-in machine is listed and chosen.
 inline constexpr std::string_view builtin_machine_name = "default";
 
-// Where shipped profiles are looked for: ../share/vantril/profiles beside the executable for
+// Where shipped profiles are looked for: ../share/vantril/machines beside the executable for
 // an installed vantril, which then never reads the source tree it was built from; otherwise
-// (a build) the profiles directory of the source tree.
+// (a build) the profiles directory of the source tree. The folder is not the user's
+// (vantril/profiles under the XDG data folder), so that no prefix, ~/.local included, puts
+// the shipped machines among the user's own.
 std::vector<std::filesystem::path> profile_directories();
 
 // Where the user's own machines are kept, as the XDG base directory rules place a program's
@@ -41,11 +43,16 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
                                           const std::optional<std::filesystem::path>& users = std::nullopt);
 
 // "NAME  DESCRIPTION" lines, names padded to one column, descriptions wrapped beside them
-// so that the listing fits 80 columns, control characters as \xNN escapes.
+// so that the listing fits 80 columns, control characters as \xNN escapes. A name wider than
+// 24 columns stands on a line of its own, its description on the lines below at the column.
+// Each machine's first line starts with its name, which ends at the line's end or at the first
+// two blanks in a row (a blank at the name's start or end or beside another is shown as \x20):
+// the shell completions read the names so.
 std::string format_machine_listing(const std::vector<MachineListing>& machines);
 
 // What --machine chose: the built-in machine when `machine` is empty or "default"; a
-// profile file when it holds a '/' or names an existing file; else one of the user's own or a
+// profile file, or a capture file run as its import would, when it holds a '/' or names an
+// existing file; else one of the user's own or a
 // shipped profile by its name or file name (NAME or NAME.toml), in any case. A name that is
 // none of these is a usage error that suggests the nearest name; a profile that cannot be used
 // gives its problems. The machine's name is the one --list-machines shows it by; a profile

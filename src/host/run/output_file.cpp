@@ -55,6 +55,29 @@ std::variant<Target, int> follow_links(const std::string& path) {
     return ELOOP;
 }
 
+// The name itself, a link there never followed: only a regular file there has an owner and
+// permissions to keep; anything else at the name is replaced (or, kept, refuses the name).
+std::variant<Target, int> own_name(const std::string& path) {
+    Target target{path};
+    if (::lstat(path.c_str(), &target.status) != 0) {
+        if (errno == ENOENT) return target;
+        return errno;
+    }
+    target.exists = S_ISREG(target.status.st_mode);
+    return target;
+}
+
+// The finished temporary file put at `target` in one step: over whatever is there, or, to keep
+// what is there, only where nothing is (not even a dangling link), failing with EEXIST. link(2)
+// never replaces a name, on every file system that has links (NFS too, unlike renameat2's
+// RENAME_NOREPLACE).
+int publish(const std::string& temporary, const std::string& target, bool keep) {
+    if (!keep) return ::rename(temporary.c_str(), target.c_str());
+    if (::link(temporary.c_str(), target.c_str()) != 0) return -1;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -115,9 +138,11 @@ void forget(const OutputFile* file) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const std::string& path) {
+std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const std::string& path,
+                                                                        ExistingName existing) {
     std::unique_ptr<OutputFile> file(new OutputFile());
     file->path_ = path;
+    file->keep_ = existing == ExistingName::keep;
     if (path == "-") {
         file->standard_output_ = true;
         file->stream_ = stdout;
@@ -127,7 +152,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
     int fd = -1;
     // The kernel follows the links first: /dev/stdout's leads to "pipe:[...]", no name at all.
     struct stat status {};
-    const bool exists = ::stat(path.c_str(), &status) == 0;
+    const bool exists = existing == ExistingName::follow && ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) return cannot_write(path, std::strerror(EISDIR));
     if (exists && !S_ISREG(status.st_mode)) {
         // Not blocking here is how a FIFO without a reader is told apart from a slow one.
@@ -138,7 +163,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
         if (fd < 0) return cannot_write(path, std::strerror(errno));
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else {
-        auto followed = follow_links(path);
+        auto followed = existing == ExistingName::follow ? follow_links(path) : own_name(path);
         if (const int* error = std::get_if<int>(&followed)) return cannot_write(path, std::strerror(*error));
         const Target& target = std::get<Target>(followed);
         if (target.exists && !S_ISREG(target.status.st_mode)) return cannot_write(path, std::strerror(EEXIST));
@@ -198,7 +223,7 @@ std::string OutputFile::commit() {
     if (!standard_output_ && std::fclose(stream_) != 0 && error == 0) error = errno;
     stream_ = nullptr;
     if (!temporary_.empty()) {
-        if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+        if (error == 0 && publish(temporary_, target_, keep_) != 0) error = errno;
         if (error != 0) ::unlink(temporary_.c_str());
     }
     return error == 0 ? std::string() : cannot_write(path_, std::strerror(error));
@@ -206,11 +231,23 @@ std::string OutputFile::commit() {
 
 int OutputFile::failure_exit_code() const { return standard_output_ ? exit_output_failed : exit_cannot_create; }
 
-int write_output(const std::string& path, std::string_view bytes) {
-    auto opened = OutputFile::open(path);
+bool OutputFile::is_terminal() const { return ::isatty(::fileno(stream_)) == 1; }
+
+std::string binary_on_terminal(const std::string& path) {
+    return cannot_write(path, "it is a terminal, and the output is binary data (accepted: -o FILE, or standard output "
+                              "redirected to a file or a pipe)");
+}
+
+int write_output(const std::string& path, std::string_view bytes, const OutputRule& rule) {
+    auto opened = OutputFile::open(path, rule.existing);
     std::string problem;
     int code = path == "-" ? exit_output_failed : exit_cannot_create;
     if (auto* file = std::get_if<std::unique_ptr<OutputFile>>(&opened)) {
+        // Asked of what was opened, whatever its name: -, /dev/stdout, /proc/self/fd/1, /dev/tty.
+        if (rule.binary && (*file)->is_terminal()) {
+            print_host_message(binary_on_terminal(path));
+            return exit_usage;
+        }
         (*file)->write(bytes);
         problem = (*file)->commit();
         code = (*file)->failure_exit_code();

@@ -12,6 +12,9 @@
 //  - a directory is refused.
 // A failure is told in one line that names the path and the system's reason, and the process
 // exits with exit_cannot_create (exit_output_failed for standard output).
+//
+// A file in a folder of vantril's own (the user's saved machines) is written by a stricter
+// rule, chosen by ExistingName: the name itself, never what a link there leads to.
 #pragma once
 
 #include <cstdio>
@@ -22,10 +25,19 @@
 
 namespace host {
 
+// What writing does with a name that is taken.
+enum class ExistingName {
+    follow,   // the rule above: links followed, streams written to, regular files replaced
+    replace,  // the name itself is replaced atomically, whatever it is (a link, never its target)
+    keep,     // the name is taken only where nothing is, not even a dangling link, atomically
+              // against every other writer: otherwise commit() fails with "File exists"
+};
+
 class OutputFile {
 public:
     // The file ready to write, or the one-line reason it cannot be (without "vantril: ").
-    static std::variant<std::unique_ptr<OutputFile>, std::string> open(const std::string& path);
+    static std::variant<std::unique_ptr<OutputFile>, std::string> open(const std::string& path,
+                                                                       ExistingName existing = ExistingName::follow);
 
     // Uncommitted, the temporary file is removed and the old file stays.
     ~OutputFile();
@@ -42,6 +54,9 @@ public:
     // exit_output_failed for standard output, otherwise exit_cannot_create.
     int failure_exit_code() const;
 
+    // Whether what was opened is a terminal, whatever name led there.
+    bool is_terminal() const;
+
 private:
     OutputFile() = default;
 
@@ -52,11 +67,22 @@ private:
     int first_error_ = 0;
     bool standard_output_ = false;
     bool committed_ = false;
+    bool keep_ = false;           // ExistingName::keep
+};
+
+struct OutputRule {
+    ExistingName existing = ExistingName::follow;
+    // Bytes no terminal should get (a picture: noise at best, control sequences at worst).
+    bool binary = false;
 };
 
 // The whole of `bytes` written to `path` by the rule above: 0, or exit_cannot_create /
-// exit_output_failed after one line on standard error. The one call for a finished output.
-int write_output(const std::string& path, std::string_view bytes);
+// exit_output_failed after one line on standard error; binary bytes bound for a terminal are
+// refused with exit_usage and leave nothing behind. The one call for a finished output.
+int write_output(const std::string& path, std::string_view bytes, const OutputRule& rule = {});
+
+// The one line that refuses binary bytes for `path` ("-" for standard output), a terminal.
+std::string binary_on_terminal(const std::string& path);
 
 // Commits every output still open (the service trace), the last step of a run before the process
 // ends: returns `code`, or, when one fails, exit_cannot_create after one line on standard error

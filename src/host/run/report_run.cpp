@@ -217,11 +217,13 @@ void ReportHost::finish(pc::Machine& machine, int code) {
     }
     auto written = report::write_report(*options_.report_format, input, services_.picture_report);
     if (const auto* failure = std::get_if<report::ReportFailure>(&written)) {
-        print_host_message("cannot write the report: " + failure->reason);
+        // A font that cannot be read is an input that cannot be read, as a capture is.
+        print_host_message((failure->font ? "cannot draw the report: " : "cannot write the report: ") + failure->reason);
         std::fflush(nullptr);
-        std::_Exit(commit_open_outputs(exit_output_failed));
+        std::_Exit(commit_open_outputs(failure->font ? exit_no_input : exit_output_failed));
     }
-    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written));
+    const int status = write_output(options_.output.value_or("-"), std::get<std::string>(written),
+                                    {.binary = *options_.report_format == report::ReportFormat::png});
     std::fflush(nullptr);
     std::_Exit(commit_open_outputs(status != 0 ? status : code));
 }

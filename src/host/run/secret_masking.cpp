@@ -124,8 +124,17 @@ bool is_basic_credential(std::string_view word) {
            std::all_of(decoded->begin(), decoded->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-// An HTTP credential after its scheme's name, a private key, or a password after its word as a
-// netrc line writes it ("machine h login u password p").
+// A long option whose name ends in a telltale word (--password, --db-pass, --api-key, --token),
+// which the next word is the value of; --auth-type or --key-file name no secret.
+bool is_secret_option(std::string_view word) {
+    if (!word.starts_with("--")) return false;
+    const auto words = name_words(word);
+    return !words.empty() && word_is_telltale(words.back());
+}
+
+// An HTTP credential after its scheme's name, a private key, a password after its word as a
+// netrc line writes it ("machine h login u password p"), or the value of a secret-named option
+// given as the next word ("--password p").
 bool holds_credential_words(std::string_view value) {
     const std::string lower = lower_cased(value);
     if (lower.find("authorization:") != std::string::npos || lower.find("private key") != std::string::npos) return true;
@@ -135,6 +144,7 @@ bool holds_credential_words(std::string_view value) {
         if (word == "bearer" && words[i + 1].size() >= 8) return true;
         if (word == "basic" && is_basic_credential(words[i + 1])) return true;
         if (word == "password" || word == "passwd") return true;
+        if (is_secret_option(word) && !words[i + 1].starts_with('-')) return true;
     }
     return false;
 }
@@ -258,6 +268,65 @@ void bare_user_password(std::string_view word, std::size_t offset, std::vector<R
     secrets.push_back({offset + colon + 1, offset + at});
 }
 
+// -u and -U (curl's user and proxy user, psql's and mysql's user) and long options whose name
+// ends in "user" (--user, --proxy-user, --http-user).
+bool is_user_option(std::string_view word) {
+    if (word == "-u" || word == "-U") return true;
+    if (!word.starts_with("--")) return false;
+    const auto words = name_words(word);
+    return !words.empty() && words.back() == "USER";
+}
+
+// Where in words[i] the value of a user option starts: the whole word after "-u" or "--user",
+// or the rest of "-uVALUE" or "--user=VALUE".
+std::optional<std::size_t> user_value_start(const std::vector<std::string_view>& words, std::size_t i) {
+    const std::string_view word = words[i];
+    if (i > 0 && is_user_option(words[i - 1])) return 0;
+    if (word.size() > 2 && word[0] == '-' && (word[1] == 'u' || word[1] == 'U') && word[2] != '-') return 2;
+    const std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos && is_user_option(word.substr(0, equals))) return equals + 1;
+    return std::nullopt;
+}
+
+bool all_digits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_digit); }
+
+// A port or a port mapping as -p takes them elsewhere (docker's -p8080:80, -p53:53/udp).
+bool is_port_mapping(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    const std::string_view ports = text.substr(0, slash);
+    const std::string_view protocol = slash == std::string_view::npos ? "" : text.substr(slash + 1);
+    return !ports.empty() && is_digit(ports.front()) &&
+           std::all_of(ports.begin(), ports.end(), [](char c) { return is_digit(c) || c == '.' || c == ':' || c == '-'; }) &&
+           std::all_of(protocol.begin(), protocol.end(), is_letter);
+}
+
+// The password of a command line's user option ("-u admin:pw", "--user=admin:pw") and mysql's
+// "-u root -ppw", an attached -p right after a user without one. A user and group as docker's
+// and chown's --user take them (1000:1000, www-data:www-data) are no password. True when the
+// word is a user option's value, masked or not.
+bool option_password(const std::vector<std::string_view>& words, std::size_t i, std::size_t offset,
+                     std::vector<Range>& secrets) {
+    const std::string_view word = words[i];
+    if (const auto start = user_value_start(words, i)) {
+        const std::string_view value = word.substr(*start);
+        const std::size_t colon = value.find(':');
+        if (colon != std::string_view::npos && colon > 0 && colon + 1 < value.size()) {
+            const std::string_view user = value.substr(0, colon);
+            const std::string_view rest = value.substr(colon + 1);
+            const bool group = (all_digits(user) && all_digits(rest)) || user == rest;
+            if (!group) secrets.push_back({offset + *start + colon + 1, offset + word.size()});
+        }
+        return true;
+    }
+    const bool after_user = i > 0 && user_value_start(words, i - 1) &&
+                            words[i - 1].find(':') == std::string_view::npos;
+    if (word.size() > 2 && word.starts_with("-p") && after_user && !is_port_mapping(word.substr(2))) {
+        secrets.push_back({offset + 2, offset + word.size()});
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool looks_secret(std::string_view name) { return name != shell_working_directory && words_look_secret(name); }
@@ -265,11 +334,13 @@ bool looks_secret(std::string_view name) { return name != shell_working_director
 std::string mask_secret_shapes(std::string_view value) {
     if (shaped_like_credential(value)) return std::string(masked_value);
     std::vector<Range> secrets;
-    for (const std::string_view word : runs_of(value, [](char c) { return !is_blank(c); })) {
+    const auto words = runs_of(value, [](char c) { return !is_blank(c); });
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
         const auto start = static_cast<std::size_t>(word.data() - value.data());
         if (word.find("://") != std::string_view::npos) {
             url_secrets(word, start, secrets);
-        } else {
+        } else if (!option_password(words, i, start, secrets)) {
             bare_user_password(word, start, secrets);
         }
     }

@@ -191,8 +191,9 @@ void TerminalPainter::paint_cells(const pc::ScreenView& screen) {
 void TerminalPainter::paint_extra_line(const pc::ScreenView& screen) {
     if (layout_.extra_line < 0) return;
     const bool status = layout_.kind == TerminalLayout::Kind::part;
-    const std::string text = status ? view_status_text(follower_.top(), layout_.view_rows, screen.rows, screen.columns)
-                                    : key_hint_text(screen.columns);
+    const std::string text =
+        status ? view_status_text(follower_.top(), layout_.view_rows, screen.rows, screen.columns, keep_in_corner_)
+               : key_hint_text(screen.columns);
     if (text == shown_extra_line_) return;
     shown_extra_line_ = text;
     const int left = layout_.left + (status ? 0 : (screen.columns - static_cast<int>(text.size())) / 2);

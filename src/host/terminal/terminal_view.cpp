@@ -38,7 +38,9 @@ std::vector<std::string> size_notice_lines(int lines, int columns, int screen_ro
     const auto width = static_cast<std::size_t>(std::max(columns, 1));
     std::istringstream paragraphs(text);
     std::string paragraph;
+    std::size_t quit_lines = 0;  // those of the last paragraph, which names the quit keys
     while (std::getline(paragraphs, paragraph)) {
+        const std::size_t before = wrapped.size();
         std::istringstream words(paragraph);
         std::string word, line;
         while (words >> word) {
@@ -52,8 +54,16 @@ std::vector<std::string> size_notice_lines(int lines, int columns, int screen_ro
             line += (line.empty() ? "" : " ") + word;
         }
         if (!line.empty()) wrapped.push_back(line);
+        quit_lines = wrapped.size() - before;
     }
-    if (wrapped.size() > static_cast<std::size_t>(std::max(lines, 0))) wrapped.resize(static_cast<std::size_t>(std::max(lines, 0)));
+    // Too few lines for all of it: the way out stays, at the bottom, and the rest is cut.
+    const auto room = static_cast<std::size_t>(std::max(lines, 0));
+    if (wrapped.size() > room) {
+        std::vector<std::string> quit(wrapped.end() - static_cast<std::ptrdiff_t>(quit_lines), wrapped.end());
+        if (quit.size() >= room) quit.clear();
+        wrapped.resize(room - quit.size());
+        wrapped.insert(wrapped.end(), quit.begin(), quit.end());
+    }
     return wrapped;
 }
 
@@ -68,12 +78,13 @@ std::string fitted(std::string text, int width) {
 
 }  // namespace
 
-std::string view_status_text(int top, int view_rows, int screen_rows, int width) {
+std::string view_status_text(int top, int view_rows, int screen_rows, int width, bool explaining) {
     const int last = std::min(top + view_rows, screen_rows);
     const int below = screen_rows - last;
     char text[160];
-    std::snprintf(text, sizeof text, " Rows %d-%d of %d: ^%d v%d | Alt+Up/Dn/PgUp/PgDn | Alt-E explain | F12 quits",
-                  top + 1, last, screen_rows, top, below);
+    std::snprintf(text, sizeof text, " Rows %d-%d of %d: ^%d v%d | %s | F12 quits", top + 1, last, screen_rows, top,
+                  below,
+                  explaining ? "Up/Dn row | PgUp/Dn panel | Esc leaves" : "Alt+Up/Dn/PgUp/PgDn | Alt-E explain");
     return fitted(text, width);
 }
 

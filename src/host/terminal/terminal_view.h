@@ -31,8 +31,8 @@ TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_co
 std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns);
 
 // The status line of a partial view: which rows show, how many are hidden above (^) and
-// below (v), the host keys.
-std::string view_status_text(int top, int view_rows, int screen_rows, int width);
+// below (v), the host keys; `explaining`: the keys of the explain view instead.
+std::string view_status_text(int top, int view_rows, int screen_rows, int width, bool explaining = false);
 
 // The key hint under a whole screen, at most `width` characters.
 std::string key_hint_text(int width);

@@ -16,7 +16,8 @@ std::optional<std::uint8_t> cp437_byte_of(char32_t scalar) {
     return std::nullopt;
 }
 
-// Decodes the scalar starting at `at` and moves `at` past it; nullopt for malformed input.
+}  // namespace
+
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     int length = 0;
@@ -50,8 +51,6 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
     at += static_cast<std::size_t>(length);
     return scalar;
 }
-
-}  // namespace
 
 std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
     std::string bytes;

@@ -10,6 +10,10 @@
 
 namespace host {
 
+// The character whose UTF-8 bytes start at `at`, moving `at` past them; nullopt (and `at`
+// unmoved) for a byte that does not start a well-formed sequence.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at);
+
 // nullopt when `utf8` is not valid UTF-8 or holds a character that code page 437 lacks.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 

@@ -11,10 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/child_process.h"
@@ -215,7 +219,9 @@ protected:
 TEST_F(SavedMachine, JoinsTheListAndRunsByName) {
     const ChildResult saved = save({"--save", "dosbox_pc"});
     ASSERT_EQ(saved.exit_code, 0) << saved.err;
-    EXPECT_TRUE(saved.out.empty()) << saved.out;
+    // Where it went, and how to run it.
+    EXPECT_EQ(saved.out, "Saved dosbox_pc as " + (folder_ / "dosbox_pc.toml").string() +
+                             "; run it with: vantril --machine dosbox_pc\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "dosbox_pc.toml"));
     for (const auto& made : {root_ / "data", root_ / "data" / "vantril", folder_}) {
         struct stat status {};
@@ -251,6 +257,59 @@ TEST_F(SavedMachine, NeverReplacesUnlessAskedAndRefusesShippedNames) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "ibm_at_5170.toml"));
     EXPECT_EQ(run_vantril_binary({"--replace"}).exit_code, host::exit_usage);
+}
+
+// Two saves at once, of one name or of names --machine cannot tell apart: each time one is
+// refused as a name that is there already, and one file is left.
+TEST_F(SavedMachine, OfTwoSavesAtOnceOneIsRefused) {
+    for (const auto& [first, second] : {std::pair{"race", "race"}, std::pair{"race", "RACE"}}) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(std::string(second) + ", round " + std::to_string(round));
+            std::filesystem::remove_all(root_ / "data");
+            ChildResult other;
+            std::thread racing([&, name = second] { other = save({"--save", name}); });
+            const ChildResult one = save({"--save", first});
+            racing.join();
+            const ChildResult& refused = one.exit_code == 0 ? other : one;
+            EXPECT_EQ((one.exit_code == 0) + (other.exit_code == 0), 1) << one.err << other.err;
+            EXPECT_EQ(refused.exit_code, host::exit_usage);
+            EXPECT_NE(unwrapped_message(refused.err).find("already"), std::string::npos) << refused.err;
+            std::vector<std::string> saved;
+            for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+                if (entry.path().extension() == ".toml") saved.push_back(entry.path().filename());
+            }
+            EXPECT_EQ(saved.size(), 1u);
+        }
+    }
+}
+
+// A link in the folder is a name that is taken: never written through, and replaced itself.
+TEST_F(SavedMachine, NeverWritesThroughALinkInTheFolder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_);
+    const fs::path outside = root_ / "data" / "vantril" / "outside";
+    fs::create_symlink("../outside", folder_ / "dang.toml");
+    const ChildResult refused = save({"--save", "dang"});
+    EXPECT_EQ(refused.exit_code, host::exit_usage);
+    EXPECT_NE(unwrapped_message(refused.err).find("dang.toml is there already"), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_symlink(folder_ / "dang.toml"));
+    EXPECT_FALSE(fs::exists(outside));
+
+    ASSERT_EQ(save({"--save", "dang", "--replace"}).exit_code, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / "dang.toml")));
+    EXPECT_FALSE(fs::exists(outside));
+
+    // A link to a profile elsewhere is a machine of the user's; --replace replaces the link.
+    { std::ofstream(outside) << "description = \"kept outside\"\n"; }
+    fs::create_symlink(outside, folder_ / "linked.toml");
+    const ChildResult again = save({"--save", "LINKED"});
+    EXPECT_EQ(again.exit_code, host::exit_usage);
+    EXPECT_NE(unwrapped_message(again.err).find("you have a machine named 'linked' already"), std::string::npos)
+        << again.err;
+    ASSERT_EQ(save({"--save", "LINKED", "--replace"}).exit_code, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / "linked.toml")));
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "description = \"kept outside\"\n");
 }
 
 TEST(VantrilBinary, ListMachinesFitsEightyColumns) {

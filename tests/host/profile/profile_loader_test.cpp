@@ -53,6 +53,24 @@ TEST(ProfileLoader, EmptyProfileIsTheBuiltInMachineNamedAfterItsFile) {
     EXPECT_EQ(config.environment, builtin.environment);
 }
 
+// An empty list is a machine with none of the things, as an imported capture says; the
+// built-in machine's handles, disks, ROMs and environment do not stay.
+TEST(ProfileLoader, EmptyListsMeanNone) {
+    const pc::MachineConfig config = parse_ok(R"(
+        environment = []
+        disks = []
+        roms = []
+        [ems]
+        handles = []
+    )");
+    ASSERT_TRUE(config.environment);
+    EXPECT_TRUE(config.environment->empty());
+    EXPECT_TRUE(config.bios_disks.empty());
+    EXPECT_TRUE(config.roms.empty());
+    EXPECT_TRUE(config.ems.present);
+    EXPECT_TRUE(config.ems.handles.empty());
+}
+
 TEST(ProfileLoader, DocumentedCompleteExampleLoadsAsDescribed) {
     const std::string example = documented_example();
     ASSERT_FALSE(example.empty());
@@ -204,6 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileRefused,
     testing::Values(
         InlineCase{"[sound]\nvolume = 3\n", 1, "sound", "unknown table"},
+        // A misspelt table or field is named with the one meant, as options and machines are.
+        InlineCase{"[processr]\ntype = \"80386\"\n", 1, "processr", "unknown table; did you mean processor? (accepted here: "},
+        InlineCase{"[video]\nadaptr = \"VGA\"\n", 2, "video.adaptr", "unknown field; did you mean adapter? (accepted here: "},
         InlineCase{"cpu = \"80386\"\n", 1, "cpu", "unknown field (accepted here: name, description"},
         InlineCase{"[processor]\ntype = 80386\n", 2, "processor.type", "is an integer (accepted: \"8088\""},
         InlineCase{"[processor]\ntype = \"80586\"\n", 2, "processor.type", "\"80586\" is not known"},

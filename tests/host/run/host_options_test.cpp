@@ -219,7 +219,7 @@ TEST(HostOptions, UsageTextNamesEveryOptionAndLiveKeyWithinEightyColumns) {
 
 // The explain view's second key and the suspend key, in the manual page's key list too.
 TEST(HostOptions, TheManualPageNamesTheExplainAndSuspendKeys) {
-    const std::string page = host::manual_page_roff();
+    const std::string page = host::manual_page_roff("2026-12-18");
     EXPECT_NE(page.find("\\fBF11 or Alt\\-E\\fR"), std::string::npos);
     EXPECT_NE(page.find("\\fBCtrl\\-Z\\fR"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -55,6 +56,44 @@ TEST_F(MachineCatalog, ListsTheBuiltInMachineThenShippedProfilesByName) {
     EXPECT_EQ(host::format_machine_listing({{"xt", words}}),
               "xt  word word word word word word word word word word word word word word word\n"
               "    word\n");
+}
+
+// The listing keeps 80 columns whatever the names: a name too wide for the column stands on a
+// line of its own, its description below at the column of the others. A name reads back whole
+// from its line's start to the line's end or the first two blanks in a row, as the shell
+// completions read it: a blank that would blur that is shown as \x20.
+TEST(MachineListing, KeepsEightyColumnsAndEachNameReadsBackWhole) {
+    struct Case {
+        const char* what;
+        std::vector<host::MachineListing> machines;
+        std::string expected;
+    };
+    const std::string longest_saved(64, 'm');
+    const std::string hand_made(200, 'h');
+    const std::string words = "word word word word word word word word word word word word word word word word";
+    for (const Case& each : std::vector<Case>{
+             {"names of --save's longest",
+              {{"default", "built in"}, {longest_saved, words}, {"at", "IBM AT"}},
+              "default  built in\n" + longest_saved +
+                  "\n"
+                  "         word word word word word word word word word word word word word word\n"
+                  "         word word\n"
+                  "at       IBM AT\n"},
+             {"a name longer than a line", {{hand_made, "by hand"}, {"xt", "IBM XT"}},
+              hand_made + "\n    by hand\nxt  IBM XT\n"},
+             {"a name as wide as the column allows",
+              {{std::string(24, 'w'), "wide"}, {"xt", "IBM XT"}},
+              std::string(24, 'w') + "  wide\nxt" + std::string(24, ' ') + "IBM XT\n"},
+             {"blanks and control characters",
+              {{"a b c", "1"}, {" lead", "2"}, {"trail ", "3"}, {"two  blanks", "4"}, {"line\nend", "5"}},
+              "a b c              1\n"
+              "\\x20lead           2\n"
+              "trail\\x20          3\n"
+              "two\\x20\\x20blanks  4\n"
+              "line\\x0Aend        5\n"},
+         }) {
+        EXPECT_EQ(host::format_machine_listing(each.machines), each.expected) << each.what;
+    }
 }
 
 TEST_F(MachineCatalog, ShippedNamesMatchInAnyCaseWithOrWithoutTheExtension) {
@@ -162,12 +201,29 @@ TEST_F(UserMachines, AreChosenByNameAndTheRunKnowsTheNameTheListingShows) {
     EXPECT_TRUE(std::holds_alternative<host::UsageError>(missing));
 }
 
+// An unknown name among many machines: the message names as many as a screen shows and says
+// how many more the listing has, and the nearest name is still found among them all.
+TEST_F(UserMachines, AnUnknownNameListsAScreenfulOfTheAcceptedOnes) {
+    for (int i = 0; i < 30; ++i) write(users_ / ("machine" + std::to_string(100 + i) + ".toml"), "");
+    const auto unknown = host::choose_machine("machine1299", directories(), users_);
+    ASSERT_TRUE(std::holds_alternative<host::UsageError>(unknown));
+    const std::string& reason = std::get<host::UsageError>(unknown).reason;
+    // default, the user's 32 and the shipped broken and at: 35, of which 20 are named.
+    const std::size_t from = reason.find("one of: default, XT, machine100, ");
+    const std::size_t to = reason.find(" and 15 more, which --list-machines lists)");
+    ASSERT_NE(from, std::string::npos) << reason;
+    ASSERT_NE(to, std::string::npos) << reason;
+    EXPECT_EQ(std::count(reason.begin() + from, reason.begin() + to, ','), 19) << reason;
+    EXPECT_NE(reason.find("did you mean machine129?"), std::string::npos) << reason;
+}
+
 TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
     struct Case {
         std::string name;
         bool replace;
         std::string expected;  // the file's name, or a part of the refusal
     };
+    fs::create_symlink(root_ / "outside", users_ / "dangling.toml");
     for (const Case& each : std::vector<Case>{
              {"new", false, "new.toml"},
              {"New.TOML", false, "New.toml"},
@@ -187,6 +243,10 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
              {"", false, "not a plain machine name"},
              {".toml", false, "not a plain machine name"},
              {std::string(65, 'a'), false, "not a plain machine name"},
+             {"a.toml.toml", false, "'a.toml.toml' would be listed as 'a.toml', which --machine takes for 'a'"},
+             {"b.Toml.TOML", true, "would be listed as 'b.Toml'"},
+             {"dangling", false, "dangling.toml is there already"},
+             {"dangling.toml", true, "dangling.toml"},
          }) {
         const auto file = host::saved_machine_file(each.name, users_, directories(), each.replace);
         if (const auto* error = std::get_if<host::UsageError>(&file)) {
@@ -194,6 +254,49 @@ TEST_F(UserMachines, SavedNamesArePlainNewAndNoShippedMachines) {
         } else {
             EXPECT_EQ(std::get<fs::path>(file), users_ / each.expected) << each.name;
         }
+    }
+}
+
+// Whatever --save accepts, --list-machines shows by one name and --machine takes back, by
+// that name and by the one given.
+TEST_F(UserMachines, SavedNamesAreListedAndChosenBackAsTheyAre) {
+    const struct {
+        std::string given;
+        std::string listed;  // empty: refused
+    } cases[] = {
+        {"plain", "plain"},
+        {"Upper.Case", "Upper.Case"},
+        {"x.toml", "x"},
+        {"y.TOML", "y"},
+        {"toml", "toml"},
+        {"toml.toml", "toml"},
+        {"dot.", "dot."},
+        {"a..toml", "a."},
+        {"c.toml.", "c.toml."},
+        {"c.toml_", "c.toml_"},
+        {"v1.0-rc_2", "v1.0-rc_2"},
+        {std::string(64, 'n') + ".toml", std::string(64, 'n')},
+        {"a.toml.toml", ""},
+        {"b.Toml.TOML", ""},
+        {"toml.toml.toml", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.given);
+        const auto file = host::saved_machine_file(each.given, users_, directories(), false);
+        ASSERT_EQ(std::holds_alternative<fs::path>(file), !each.listed.empty());
+        if (each.listed.empty()) continue;
+        write(std::get<fs::path>(file), "description = \"saved\"\n");
+        const auto machines = host::list_machines(directories(), users_);
+        EXPECT_EQ(std::count_if(machines.begin(), machines.end(),
+                                [&](const host::MachineListing& m) { return m.name == each.listed; }),
+                  1);
+        for (const std::string& typed : {each.listed, each.given}) {
+            const auto chosen = host::choose_machine(typed, directories(), users_);
+            ASSERT_TRUE(std::holds_alternative<pc::MachineConfig>(chosen)) << typed;
+            EXPECT_EQ(std::get<pc::MachineConfig>(chosen).name, each.listed) << typed;
+            EXPECT_EQ(std::get<pc::MachineConfig>(chosen).description, "saved") << typed;
+        }
+        fs::remove(std::get<fs::path>(file));
     }
 }
 

@@ -115,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"AWS_ID", "AKIAIOSFODNN7EXAMPLE", "********"},
         ShapeCase{"BUILD_ARG", "--token-value 9fK2mQ7xLp4Vz8RtY3nB", "********"},
         ShapeCase{"BUILD_DIGEST", "d41d8cd98f00b204e9800998ecf8427e", "********"},
+        // Command lines: the password of a user option's user:password, mysql's attached -p
+        // after a user, and the value of a secret-named option.
+        ShapeCase{"CURLOPT", "-u admin:RANDOMPASS", "-u admin:********"},
+        ShapeCase{"CURL_ARGS", "-s --user admin:pw -o out", "-s --user admin:******** -o out"},
+        ShapeCase{"WGET_ARGS", "--proxy-user=me:p:w --quiet", "--proxy-user=me:******** --quiet"},
+        ShapeCase{"CURL_PROXY", "-Usquid:S3cr3t! -x proxy:3128", "-Usquid:******** -x proxy:3128"},
+        ShapeCase{"MYSQL_CMD", "mysql -u root -phunter2 shop", "mysql -u root -p******** shop"},
+        ShapeCase{"DUMP_CMD", "mysqldump --user=app -pS3cret", "mysqldump --user=app -p********"},
+        ShapeCase{"DEPLOY_ARGS", "--verbose --password hunter2", "********"},
+        ShapeCase{"LOGIN_ARGS", "--password=hunter2", "********"},
+        ShapeCase{"API_ARGS", "--api-key k1 --region eu", "********"},
+        // ...but no user and group, port, flag without a value or time.
+        ShapeCase{"DOCKER_ARGS", "run -u 1000:1000 -p8080:80 img", nullptr},
+        ShapeCase{"DOCKER_USER", "--user www-data:www-data -p53:53/udp", nullptr},
+        ShapeCase{"PSQL_ARGS", "-U postgres -h db:5432", nullptr},
+        ShapeCase{"SORT_ARGS", "sort -u -t: -k2", nullptr},
+        ShapeCase{"SYNC_ARGS", "--no-password --auth-type basic --key-file id.pem", nullptr},
+        ShapeCase{"AT_TIME", "12:30", nullptr},
+        ShapeCase{"DOS_PATH", "C:\\DOS;C:\\WINDOWS", nullptr},
+        ShapeCase{"DOS_PROMPT", "$p$g", nullptr},
         // Ordinary values stay, long or not.
         ShapeCase{"PATH", "/usr/local/sbin:/usr/local/bin:/usr/lib/x86_64-linux-gnu/bin", nullptr},
         ShapeCase{"PROMPT", "$P$G", nullptr},

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -59,12 +60,34 @@ TEST(OptionDocumentation, EveryHostOptionHasItsRowInTheCommandLinePage) {
     }
 }
 
+// The page names the short options once, all of them: the option table's and -o.
+TEST(OptionDocumentation, TheCommandLinePageNamesEveryShortOptionAndNoOther) {
+    const std::string page = file_text(VANTRIL_SOURCE_DIR "/docs/command-line.md");
+    std::smatch sentence;
+    ASSERT_TRUE(std::regex_search(page, sentence, std::regex(R"(((`-[A-Za-z]`,? )+and `-[A-Za-z]`) are the only short options)")));
+    std::set<std::string> named, table{"-" + std::string(host::output_short_option)};
+    const std::string list = sentence[1].str();
+    const std::regex quoted_option("`(-[A-Za-z])`");
+    for (auto match = std::sregex_iterator(list.begin(), list.end(), quoted_option); match != std::sregex_iterator();
+         ++match) {
+        named.insert((*match)[1].str());
+    }
+    for (const host::OptionHelp& option : host::host_option_help()) {
+        if (!option.short_name.empty()) table.insert("-" + std::string(option.short_name));
+    }
+    EXPECT_EQ(named, table);
+    EXPECT_EQ(page.find("the one short option"), std::string::npos);
+}
+
 TEST(OptionDocumentation, ManualPageNamesItsExamplesFilesAndTheDocumentationPages) {
     const std::string page = built_manual_page();
     const std::string examples = section(page, "EXAMPLES");
     EXPECT_NE(examples.find(".B vantril \\-\\-report"), std::string::npos) << examples;
     EXPECT_NE(examples.find(".B vantril \\-\\-import"), std::string::npos) << examples;
-    EXPECT_NE(section(page, "FILES").find("share/vantril/profiles/VCAPTURE.COM"), std::string::npos);
+    EXPECT_NE(section(page, "FILES").find("share/vantril/capture/VCAPTURE.COM"), std::string::npos);
+    // The title line carries the release date (that of the changelog's newest entry).
+    EXPECT_TRUE(std::regex_search(page, std::regex(R"(^\.TH VANTRIL 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" )")))
+        << page.substr(0, page.find('\n'));
 
     // SEE ALSO names these pages, and every page it names is one of docs/.
     const std::string see_also = section(page, "SEE ALSO");

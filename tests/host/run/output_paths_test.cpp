@@ -439,13 +439,39 @@ TEST_F(OutputPaths, AnImportFromAFIFOIsRefusedWithoutWaiting) {
     EXPECT_FALSE(fs::exists(folder_ + "/out.toml"));
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// The file's name as it is, cut to the 40 bytes a profile's name holds between two characters:
+// never a problem blamed on the capture.
 TEST_F(OutputPaths, AnImportedProfileIsNamedAfterAFileNameInAnyScript) {
-    const std::string out = folder_ + "/Mäschine Ω.toml";
-    const ChildResult run = run_vantril_binary({"--import", capture, "-o", out});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_NE(read_file(out).find("name = \"Mäschine Ω\""), std::string::npos) << read_file(out).substr(0, 400);
-    const ChildResult listed = run_vantril_binary({"--machine", out, "--report", "text", fixed_clock});
-    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    const struct {
+        std::string stem;
+        std::string name;  // as the profile writes it
+    } cases[] = {
+        {"Mäschine Ω", "Mäschine Ω"},
+        {"€uro", "€uro"},
+        {repeated("é", 39), repeated("é", 20)},
+        {repeated("€", 13) + "x", repeated("€", 13) + "x"},
+        {repeated("€", 14), repeated("€", 13)},
+        {repeated("a", 38) + "😀", repeated("a", 38)},
+        {repeated("a", 36) + "😀", repeated("a", 36) + "😀"},
+        {"bad\xFF" "byte", "bad?byte"},
+        {"line\nend\x7F", "line_end_"},
+        {"say \"hi\" \\", "say \\\"hi\\\" \\\\"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.stem);
+        const std::string out = folder_ + "/" + each.stem + ".toml";
+        const ChildResult run = run_vantril_binary({"--import", capture, "-o", out});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(read_file(out).find("\nname = \"" + each.name + "\"\n"), std::string::npos) << read_file(out).substr(0, 200);
+        const ChildResult loaded = run_vantril_binary({"--machine", out, "--report", "text", fixed_clock});
+        EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    }
 }
 
 // One answer for every format when none of the screens asked for is on the machine.
@@ -482,18 +508,37 @@ TEST_F(OutputPaths, OptionsAnImportWouldIgnoreAreRefused) {
     }
 }
 
-// A binary report bound for a terminal is refused, naming -o FILE; text may go there.
-TEST_F(OutputPaths, APictureIsNeverWrittenOntoATerminal) {
-    for (const auto& [arguments, exit_code] :
-         std::vector<std::pair<std::vector<std::string>, int>>{{{"--report", "png"}, host::exit_usage},
-                                                               {{"--report", "png", "-o", "-"}, host::exit_usage},
-                                                               {{"--report", "text"}, 0}}) {
+// A binary report, or an imported profile's thousands of lines, bound for a terminal is
+// refused, naming -o FILE, under any name that leads there ("TTY" stands for the terminal's own
+// /dev/pts/N); text may go there.
+TEST_F(OutputPaths, APictureOrAProfileIsNeverWrittenOntoATerminal) {
+    const std::string binary = "is a terminal, and the output is binary data";
+    const std::string profile = "standard output is a terminal";
+    const struct {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string said;
+        std::string never_shown;
+    } cases[] = {{{"--report", "png"}, host::exit_usage, binary, "PNG"},
+                 {{"--report", "png", "-o", "-"}, host::exit_usage, binary, "PNG"},
+                 {{"--report", "png", "-o", "/dev/stdout"}, host::exit_usage, binary, "PNG"},
+                 {{"--report", "png", "-o", "/proc/self/fd/1"}, host::exit_usage, binary, "PNG"},
+                 {{"--report", "png", "-o", "/dev/tty"}, host::exit_usage, binary, "PNG"},
+                 {{"--report", "png", "-o", "TTY"}, host::exit_usage, binary, "PNG"},
+                 {{"--import", capture}, host::exit_usage, profile, "[processor]"},
+                 {{"--import", capture, "-o", "-"}, host::exit_usage, profile, "[processor]"},
+                 {{"--report", "text"}, 0, "", ""},
+                 {{"--report", "text", "-o", "/dev/tty"}, 0, "", ""}};
+    for (const auto& [arguments, exit_code, said, never_shown] : cases) {
+        SCOPED_TRACE(arguments.back());
         int terminal = -1;
         const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::vector<std::string> texts{VANTRIL_BINARY, fixed_clock};
+            std::vector<std::string> texts{VANTRIL_BINARY};
+            if (arguments.front() != "--import") texts.push_back(fixed_clock);
             texts.insert(texts.end(), arguments.begin(), arguments.end());
+            if (texts.back() == "TTY") texts.back() = ::ttyname(STDOUT_FILENO);
             std::vector<char*> argv;
             for (std::string& text : texts) argv.push_back(text.data());
             argv.push_back(nullptr);
@@ -504,12 +549,18 @@ TEST_F(OutputPaths, APictureIsNeverWrittenOntoATerminal) {
         char buffer[4096];
         for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
         ::close(terminal);
+        std::erase(shown, '\r');  // the terminal's own line ends
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_EQ(WEXITSTATUS(status), exit_code) << shown;
         if (exit_code != 0) {
+            EXPECT_TRUE(one_line(shown)) << shown;
+            EXPECT_NE(unwrapped_message(shown).find(said), std::string::npos) << shown;
             EXPECT_NE(shown.find("-o FILE"), std::string::npos) << shown;
-            EXPECT_EQ(shown.find("PNG"), std::string::npos);
+            EXPECT_EQ(shown.find(never_shown), std::string::npos) << shown;
+            EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+        } else {
+            EXPECT_NE(shown.find("[F1] - Help"), std::string::npos) << shown;
         }
     }
 }

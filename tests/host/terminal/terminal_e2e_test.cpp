@@ -981,6 +981,18 @@ TEST_F(TerminalSizes, TheExplainHighlightIsReverseVideoUnderlinedInEveryScheme) 
     }
 }
 
+// A terminal description without F11 and F12 (vt100) still gets xterm's sequences for them:
+// F11 opens the explain view instead of ending the report as any other key, F12 quits.
+TEST_F(TerminalSizes, XtermsF11AndF12WorkWhereTheTerminalDescriptionLacksThem) {
+    TmuxTerminal terminal(directory_, shell_command("vt100"));
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(shows(terminal, "PRESS ANY KEY TO SEE MORE"));
+    terminal.press("F11");
+    EXPECT_TRUE(shows(terminal, "EXPLAIN")) << plain(terminal.capture(false));
+    terminal.press("F12");
+    EXPECT_EQ(exit_status(terminal), "0");
+}
+
 // Ctrl-Z typed in a shell with job control suspends the run with the terminal given back;
 // fg brings it back redrawn and answering keys.
 TEST_F(TerminalSizes, CtrlZSuspendsToAJobControlShellAndFgRedraws) {

@@ -50,7 +50,17 @@ TEST(TerminalLayout, TheNoticeFitsEveryTerminalAndNamesTheQuitKey) {
             EXPECT_NE(all.find("F12 or Ctrl-\\ quits."), std::string::npos) << all;
         }
     }
-    // A terminal too small for all of it still gets its first lines, cut to fit.
+    // Too few lines for all of it: the quit keys keep the last lines, the rest is cut.
+    for (const auto& [lines, columns] : std::vector<std::pair<int, int>>{{5, 20}, {3, 20}, {4, 12}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
+        const std::vector<std::string> notice = host::size_notice_lines(lines, columns, 25, 80);
+        ASSERT_EQ(notice.size(), static_cast<std::size_t>(lines));
+        std::string all;
+        for (const std::string& line : notice) all += line + " ";
+        EXPECT_TRUE(all.ends_with("F12 or Ctrl-\\ quits. ")) << all;
+        EXPECT_TRUE(all.starts_with("VANTRIL ")) << all;
+    }
+    // A terminal too small even for the quit keys still gets its first lines, cut to fit.
     const auto tiny = host::size_notice_lines(2, 5, 25, 80);
     ASSERT_EQ(tiny.size(), 2u);
     EXPECT_EQ(tiny[0], "VANTR");
@@ -65,6 +75,12 @@ TEST(TerminalLayout, StatusAndHintLinesFitTheScreenWidthAndNameTheHostKeys) {
     for (const char* part : {"Rows 14-37 of 50: ^13 v13", "Alt+Up/Dn/PgUp/PgDn", "Alt-E explain", "F12 quits"}) {
         EXPECT_NE(longest.find(part), std::string::npos) << part << " in " << longest;
     }
+    // With the explain view open, its own keys, which differ: nothing may be cut either.
+    const std::string explaining = host::view_status_text(13, 24, 50, 80, true);
+    for (const char* part : {"Rows 14-37 of 50: ^13 v13", "Up/Dn row", "PgUp/Dn panel", "Esc leaves", "F12 quits"}) {
+        EXPECT_NE(explaining.find(part), std::string::npos) << part << " in " << explaining;
+    }
+    EXPECT_EQ(explaining.find("Alt-E explain"), std::string::npos) << explaining;
     EXPECT_EQ(host::key_hint_text(80), "F12 or Ctrl-\\ quits | Alt-1..Alt-0 = F1..F10 | F11 or Alt-E explains");
     EXPECT_LE(host::key_hint_text(40).size(), 40u);
 }

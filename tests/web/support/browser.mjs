@@ -218,12 +218,14 @@ export async function freezeBlink(page) {
   });
 }
 
-// The bytes of the file that `action` makes the page download.
+// The file that `action` makes the page download: the name the page gives it and its bytes.
 export async function downloadOf(page, action) {
   const folder = temporaryFolder('download');
   const client = await page.createCDPSession();
   try {
     await client.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
+    const names = new Map();  // download guid -> the name the page gave the file
+    client.on('Browser.downloadWillBegin', (event) => names.set(event.guid, event.suggestedFilename));
     const finished = new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error('nothing was downloaded within 10 s')), 10_000);
       client.on('Browser.downloadProgress', (event) => {
@@ -237,7 +239,8 @@ export async function downloadOf(page, action) {
       });
     });
     await action();
-    return readFileSync(`${folder}/${await finished}`);
+    const guid = await finished;
+    return { name: names.get(guid), bytes: readFileSync(`${folder}/${guid}`) };
   } finally {
     await client.detach().catch(() => {});
     rmSync(folder, { recursive: true, force: true });
