@@ -15,31 +15,11 @@ namespace host {
 namespace {
 
 constexpr std::uint8_t escape = 0x1B;
-constexpr int narrowest_side_panel = 40;
-constexpr int lowest_panel_below = 8;
 
-struct PanelPlace {
-    int top = 0, left = 0, rows = 0, columns = 0;
-    friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
-};
-
-// Beside the screen where the terminal has room right of it, below it where there are lines
-// to spare, else over the half of the rows in view that does not hold the highlighted row.
-// The screen sits in the terminal's top left corner while the view is open, so beside it the
-// panel has every line, and below it every line the screen leaves.
 PanelPlace panel_place(const TerminalPainter& painter, const pc::ScreenView& screen, int highlighted) {
-    const int lines = std::max(LINES, 1), cols = std::max(COLS, 1);
     const TerminalLayout& layout = painter.layout();
-    const int screen_right = layout.left + screen.columns;
-    if (cols - screen_right - 1 >= narrowest_side_panel) return {0, screen_right + 1, lines, cols - screen_right - 1};
-    const int shown_rows = std::min(layout.kind == TerminalLayout::Kind::part ? layout.view_rows : screen.rows,
-                                    lines - layout.top);
-    const int under_screen = layout.top + shown_rows;
-    if (lines - under_screen >= lowest_panel_below) return {under_screen, 0, lines - under_screen, cols};
-    const int rows = std::max(1, shown_rows / 2);
-    const int highlighted_line = layout.top + highlighted - painter.first_row_in_view();
-    const int top = highlighted_line < layout.top + rows ? layout.top + shown_rows - rows : layout.top;
-    return {top, 0, rows, cols};
+    return explain_panel_place(layout, LINES, COLS, screen.rows, screen.columns,
+                               layout.top + highlighted - painter.first_row_in_view());
 }
 
 // The panel's text cut into lines of at most `width` characters, long lines wrapped with an
@@ -108,13 +88,14 @@ ExplainExit run_explain_mode(TerminalSession& session, const pc::Machine& machin
                       std::span<const pc::ServiceRecord> records, std::span<const TerminalEvent> typed_after) {
     const pc::ScreenView screen = machine.screen();
     TerminalPainter& painter = session.painter();
-    painter.keep_in_corner(true);
-    // The program's screen is drawn again as it was, where it was.
+    painter.set_explaining(true);
+    // The program's screen is drawn again as it was, where it was. Curses sends only what
+    // differs from the terminal: the panel's cells and the highlighted row, or everything
+    // when the screen moved for the panel.
     const auto leave = [&](ExplainExit how) {
         painter.highlight_row(-1);
-        painter.keep_in_corner(false);
+        painter.set_explaining(false);
         if (how == ExplainExit::left) {
-            clear();
             painter.invalidate();
             painter.paint(machine.screen(), false);
         }

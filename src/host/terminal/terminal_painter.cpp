@@ -96,11 +96,7 @@ void TerminalPainter::paint(const pc::ScreenView& screen, bool answers_key) {
         show_cursor(false);
     } else {
         TerminalLayout layout = layout_for(LINES, COLS, screen.rows, screen.columns);
-        if (keep_in_corner_ && layout.kind != TerminalLayout::Kind::notice) {
-            if (layout.kind == TerminalLayout::Kind::whole && layout.extra_line >= 0) layout.extra_line -= layout.top;
-            layout.top = 0;
-            layout.left = 0;
-        }
+        if (explaining_) layout = explain_layout_for(layout, LINES, COLS, screen.rows, screen.columns);
         if (!layout_drawn_ || layout != layout_) {
             erase();
             shown_.clear();
@@ -192,7 +188,7 @@ void TerminalPainter::paint_extra_line(const pc::ScreenView& screen) {
     if (layout_.extra_line < 0) return;
     const bool status = layout_.kind == TerminalLayout::Kind::part;
     const std::string text =
-        status ? view_status_text(follower_.top(), layout_.view_rows, screen.rows, screen.columns, keep_in_corner_)
+        status ? view_status_text(follower_.top(), layout_.view_rows, screen.rows, screen.columns, explaining_)
                : key_hint_text(screen.columns);
     if (text == shown_extra_line_) return;
     shown_extra_line_ = text;

@@ -46,9 +46,9 @@ public:
     // highlight), moving the view as little as it can.
     void show_row(int row);
 
-    // With `on`, the screen is drawn at the terminal's top left corner instead of centred, so
-    // that the explain view's panel has all the room beside or below it.
-    void keep_in_corner(bool on) { keep_in_corner_ = on; }
+    // With `on`, the screen goes where the explain view puts it (explain_layout_for) and the
+    // status line names the view's keys.
+    void set_explaining(bool on) { explaining_ = on; }
 
     // Screen row `row` is drawn in the terminal's own colours reversed and underlined,
     // whatever the program's colours there (the explain view's highlight): readable in every
@@ -70,7 +70,7 @@ private:
     GlyphSet glyphs_;
     bool blinking_;
     TerminalLayout layout_;
-    bool keep_in_corner_ = false;
+    bool explaining_ = false;
     int highlighted_row_ = -1;
     ViewFollower follower_;
     // The whole screen as the last frame had it (character and attribute per cell), to tell

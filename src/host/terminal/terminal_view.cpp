@@ -26,6 +26,50 @@ TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_co
     return layout;
 }
 
+namespace {
+
+int rows_shown(const TerminalLayout& layout, int lines, int screen_rows) {
+    return std::min(layout.kind == TerminalLayout::Kind::part ? layout.view_rows : screen_rows, lines - layout.top);
+}
+
+bool room_beside(const TerminalLayout& layout, int columns, int screen_columns) {
+    return columns - (layout.left + screen_columns) - 1 >= narrowest_side_panel;
+}
+
+bool room_below(const TerminalLayout& layout, int lines, int screen_rows) {
+    return lines - (layout.top + rows_shown(layout, lines, screen_rows)) >= lowest_panel_below;
+}
+
+}  // namespace
+
+TerminalLayout explain_layout_for(const TerminalLayout& layout, int lines, int columns, int screen_rows,
+                                  int screen_columns) {
+    if (layout.kind == TerminalLayout::Kind::notice) return layout;
+    if (room_beside(layout, columns, screen_columns) || room_below(layout, lines, screen_rows)) return layout;
+    TerminalLayout moved = layout;
+    moved.left = 0;
+    if (room_beside(moved, columns, screen_columns)) return moved;
+    moved = layout;
+    if (moved.extra_line >= 0 && moved.kind == TerminalLayout::Kind::whole) moved.extra_line -= moved.top;
+    moved.top = 0;
+    if (room_below(moved, lines, screen_rows)) return moved;
+    return layout;
+}
+
+PanelPlace explain_panel_place(const TerminalLayout& layout, int lines, int columns, int screen_rows,
+                               int screen_columns, int highlighted_line) {
+    lines = std::max(lines, 1);
+    columns = std::max(columns, 1);
+    const int screen_right = layout.left + screen_columns;
+    if (room_beside(layout, columns, screen_columns)) return {0, screen_right + 1, lines, columns - screen_right - 1};
+    const int shown = rows_shown(layout, lines, screen_rows);
+    const int under_screen = layout.top + shown;
+    if (room_below(layout, lines, screen_rows)) return {under_screen, 0, lines - under_screen, columns};
+    const int rows = std::max(1, shown / 2);
+    const int top = highlighted_line < layout.top + rows ? layout.top + shown - rows : layout.top;
+    return {top, 0, rows, columns};
+}
+
 std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns) {
     char text[400];
     std::snprintf(text, sizeof text,

@@ -27,6 +27,31 @@ struct TerminalLayout {
 // screen and has at least fewest_lines_for_a_view lines; otherwise the notice.
 TerminalLayout layout_for(int lines, int columns, int screen_rows, int screen_columns);
 
+// The explain view's panel needs at least this many columns beside the screen (and one
+// between), or this many lines below it; otherwise it goes over the screen.
+inline constexpr int narrowest_side_panel = 40;
+inline constexpr int lowest_panel_below = 8;
+
+// Where the screen goes while the explain view is open, given where it goes otherwise
+// (`layout`): where it is when the panel fits beside or below it there; else moved left to
+// the terminal's edge, on the same lines, when that makes room beside it; else moved up to the
+// terminal's top, in the same columns, when that makes room below it; else where it is, the
+// panel then over it. The screen moves only when that gives the panel a place of its own.
+TerminalLayout explain_layout_for(const TerminalLayout& layout, int lines, int columns, int screen_rows,
+                                  int screen_columns);
+
+struct PanelPlace {
+    int top = 0, left = 0, rows = 0, columns = 0;
+    friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
+};
+
+// The explain panel's place on a terminal of `lines` x `columns` that shows the screen as
+// `layout` says: beside the screen on every line when there is room right of it, below it on
+// every line it leaves when there are lines to spare, else over the half of the rows in view
+// that does not hold terminal line `highlighted_line`.
+PanelPlace explain_panel_place(const TerminalLayout& layout, int lines, int columns, int screen_rows,
+                               int screen_columns, int highlighted_line);
+
 // The notice for a terminal too small for any view, wrapped to `columns` and cut to `lines`.
 std::vector<std::string> size_notice_lines(int lines, int columns, int screen_rows, int screen_columns);
 

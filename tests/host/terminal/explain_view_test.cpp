@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/child_process.h"
@@ -35,6 +39,15 @@ public:
     void press_together(std::vector<std::string> keys) {
         keys.insert(keys.begin(), "send-keys");
         run(keys);
+    }
+    // What the program writes to the terminal from now on is copied to `file`; an empty
+    // name stops the copy.
+    void copy_output_to(const std::string& file) {
+        if (file.empty()) {
+            run({"pipe-pane"});
+        } else {
+            run({"pipe-pane", "-o", "cat >> '" + file + "'"});
+        }
     }
     std::string screen() {
         capture_.clear();
@@ -250,25 +263,91 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PanelText,
                          testing::Values(PanelCase{"Over80x25", 80, 25}, PanelCase{"Beside121x25", 121, 25}),
                          [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
-// On a large terminal the screen moves to the top left corner while the view is open and the
-// panel stands beside it from the same line, using every line of the terminal.
-TEST(ExplainView, OnALargeTerminalThePanelStandsBesideTheScreen) {
+// Where text first shows in a captured screen: {line, column}, {-1, -1} when nowhere.
+std::pair<int, int> position_of(const std::string& screen, const std::string& text) {
+    const std::vector<std::string> lines = lines_of(screen);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (const auto at = lines[line].find(text); at != std::string::npos) {
+            return {static_cast<int>(line), static_cast<int>(at)};
+        }
+    }
+    return {-1, -1};
+}
+
+// On a large terminal the screen stays where it was while the view is open, and the panel
+// stands beside it, from the terminal's first line to its last, or below it.
+struct PlaceCase {
+    const char* name;
+    int columns, rows;
+    std::pair<int, int> report;   // where the processor row shows, before, during and after the view
+    std::pair<int, int> explain;  // where the panel's title shows
+    bool whole_text_fits;         // row 12's explanation, without scrolling
+};
+
+class PanelPlaceOnALargeTerminal : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PanelPlaceOnALargeTerminal, TheScreenStaysWhereItWas) {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(200, 60, std::string("TERM=tmux-256color ") + VANTRIL_BINARY + " --clock '1993-06-10 09:00:00'; sleep 60");
+    const PlaceCase& c = GetParam();
+    Tmux tmux(c.columns, c.rows,
+              std::string("TERM=tmux-256color ") + VANTRIL_BINARY + " --clock '1993-06-10 09:00:00'; sleep 60");
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "PRESS ANY KEY TO"); })) << tmux.screen();
+    // (Waited for: the first clock tick may redraw the screen in new normal colours.)
+    const auto report_in_place = [&](const std::string& s) { return position_of(s, "PROCESSOR/COPROCESSOR") == c.report; };
+    ASSERT_TRUE(tmux.wait_until(report_in_place)) << tmux.screen();
     tmux.press("M-e");
-    ASSERT_TRUE(tmux.wait_until([](const std::string& s) {
-        const std::vector<std::string> lines = lines_of(s);
-        return !lines.empty() && has(lines[0], "VANTRIL -- Version") && lines[0].find(" EXPLAIN") == 81;
+    ASSERT_TRUE(tmux.wait_until([&](const std::string& s) {
+        return position_of(s, " EXPLAIN") == c.explain && report_in_place(s);
     })) << tmux.screen();
     for (int i = 0; i < 12; ++i) tmux.press("Down");
-    EXPECT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "Row 12: ") && has(s, "BYTES/SECTOR"); }))
-        << tmux.screen();
-    EXPECT_FALSE(has(tmux.screen(), "more: lines")) << "the whole text fits beside the screen";
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) {
+        return has(s, "Row 12: ") && has(s, "BYTES/SECTOR") && report_in_place(s);
+    })) << tmux.screen();
+    EXPECT_EQ(has(tmux.screen(), "more: lines"), !c.whole_text_fits) << tmux.screen();
     tmux.press("Escape");
-    EXPECT_TRUE(tmux.wait_until([](const std::string& s) { return !has(s, "EXPLAIN") && !has(lines_of(s)[0], "VANTRIL"); }))
-        << "the screen is centred again:\n" << tmux.screen();
+    EXPECT_TRUE(tmux.wait_until([&](const std::string& s) { return !has(s, "EXPLAIN") && report_in_place(s); }))
+        << tmux.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PanelPlaceOnALargeTerminal,
+                         testing::Values(PlaceCase{"Beside200x60", 200, 60, {17 + 6, 60}, {0, 141}, true},
+                                         PlaceCase{"Below132x43", 132, 43, {8 + 6, 26}, {33, 0}, false}),
+                         [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+// Leaving the view sends the terminal only what differs from the report: the panel's lines
+// cleared and the highlighted row, not the whole screen again.
+TEST(ExplainView, LeavingRedrawsOnlyWhatTheViewChanged) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(200, 30, std::string("TERM=tmux-256color ") + VANTRIL_BINARY + " --clock '1993-06-10 09:00:00'; sleep 60");
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "PRESS ANY KEY TO"); })) << tmux.screen();
+    tmux.press("F11");
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "EXPLAIN"); })) << tmux.screen();
+    for (int i = 0; i < 4; ++i) tmux.press("Down");
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return has(s, "Row 4: "); })) << tmux.screen();
+    const std::string copy = ::testing::TempDir() + "vantril-explain-leave-" + std::to_string(::getpid());
+    std::remove(copy.c_str());
+    tmux.copy_output_to(copy);
+    tmux.press("Escape");
+    ASSERT_TRUE(tmux.wait_until([](const std::string& s) { return !has(s, "EXPLAIN"); })) << tmux.screen();
+    tmux.copy_output_to("");
+    // The copying process may still be writing the last of it.
+    const auto read_copy = [&] {
+        std::ifstream in(copy, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string written = read_copy();
+    for (int tries = 0; tries < 100 && (written.empty() || written.size() != read_copy().size()); ++tries) {
+        std::this_thread::sleep_for(50ms);
+        written = read_copy();
+    }
+    std::remove(copy.c_str());
+    EXPECT_GT(written.size(), 0u);
+    // The report has 80x25 cells; redrawing them all takes at least as many bytes.
+    EXPECT_LT(written.size(), 80u * 25u) << written.size() << " bytes";
+    EXPECT_EQ(written.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(written.find("\x1b[H\x1b[J"), std::string::npos);
 }
 
 }  // namespace

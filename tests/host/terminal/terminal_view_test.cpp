@@ -34,6 +34,43 @@ TEST(TerminalLayout, EachTerminalSizeGetsTheWholeScreenPartOfItOrTheNotice) {
     }
 }
 
+// While the explain view is open the screen stays where it was whenever its panel fits beside
+// or below it there, and moves only as far as gives the panel a place of its own.
+TEST(TerminalLayout, TheExplainViewMovesTheScreenOnlyToMakeRoomForItsPanel) {
+    struct ExplainCase {
+        const char* name;
+        int lines, columns;
+        TerminalLayout screen;
+        host::PanelPlace panel;
+    };
+    const ExplainCase cases[] = {
+        {"132x43: stays centred, panel below", 43, 132, {Kind::whole, 8, 26, 25, 33}, {33, 0, 10, 132}},
+        {"200x60: stays centred, panel beside on every line", 60, 200, {Kind::whole, 17, 60, 25, 42},
+         {0, 141, 60, 59}},
+        {"132x30: to the left edge on the same lines, panel beside", 30, 132, {Kind::whole, 2, 0, 25, 27},
+         {0, 81, 30, 51}},
+        {"130x25: to the left edge, panel beside", 25, 130, {Kind::whole, 0, 0, 25, -1}, {0, 81, 25, 49}},
+        {"80x38: to the top in the same columns, panel below", 38, 80, {Kind::whole, 0, 0, 25, 25},
+         {25, 0, 13, 80}},
+        {"100x30: no move gives it room, panel over the screen", 30, 100, {Kind::whole, 2, 10, 25, 27},
+         {15, 0, 12, 100}},
+        {"80x25: panel over the screen", 25, 80, {Kind::whole, 0, 0, 25, -1}, {13, 0, 12, 80}},
+        {"132x22: a partial view to the left edge, panel beside", 22, 132, {Kind::part, 0, 0, 21, 21},
+         {0, 81, 22, 51}},
+        {"notice stays the notice", 10, 40, {}, {}},
+    };
+    for (const ExplainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerminalLayout layout =
+            host::explain_layout_for(host::layout_for(c.lines, c.columns, 25, 80), c.lines, c.columns, 25, 80);
+        EXPECT_EQ(layout, c.screen);
+        if (layout.kind == Kind::notice) continue;
+        // The highlight on the screen's first line: a panel over the screen takes the lower half.
+        const host::PanelPlace panel = host::explain_panel_place(layout, c.lines, c.columns, 25, 80, layout.top);
+        EXPECT_EQ(panel, c.panel) << panel.top << "," << panel.left << " " << panel.rows << "x" << panel.columns;
+    }
+}
+
 TEST(TerminalLayout, TheNoticeFitsEveryTerminalAndNamesTheQuitKey) {
     for (const auto& [lines, columns] : std::vector<std::pair<int, int>>{{10, 40}, {24, 79}, {6, 20}, {19, 80}}) {
         SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
