@@ -70,6 +70,19 @@ constexpr HostileName hostile_names[] = {
     {"zy\x1b[31mred", "zy", "zy"},
 };
 
+// Machines whose descriptions the listing wraps onto indented lines under the name, a long
+// name standing on a line of its own with all of its description below.
+struct WrappedDescription {
+    const char* name;
+    const char* description;
+};
+
+constexpr WrappedDescription wrapped_descriptions[] = {
+    {"wrapped_and_a_name_too_long_for_its_column",
+     "A machine of the user whose description is long enough to wrap onto a third line of the listing, all of it shown"},
+    {"wrapped_short", "Another long description that wraps onto more than one line in the listing of machines"},
+};
+
 class Completions : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -87,6 +100,9 @@ protected:
         fs::create_directories(own);
         for (const HostileName& hostile : hostile_names) {
             std::ofstream(own / (std::string(hostile.name) + ".toml")) << "description = \"shared\"\n";
+        }
+        for (const WrappedDescription& wrapped : wrapped_descriptions) {
+            std::ofstream(own / (std::string(wrapped.name) + ".toml")) << "description = \"" << wrapped.description << "\"\n";
         }
     }
     // fish reads completions from its vendor folder under XDG_DATA_DIRS, as installed.
@@ -197,6 +213,19 @@ TEST_F(Completions, FishCompletesOptionsValuesMachinesAndFileNames) {
             typed == completed ? "" : completed.substr(completed.find_last_of(' ') + 1) + "\n";
         EXPECT_EQ(words, expected) << "typed: " << typed;
     }
+}
+
+// fish shows each machine with the whole of its description, the listing's wrapped lines
+// joined, as the listing marks it (your own).
+TEST_F(Completions, FishShowsWholeDescriptionsOfMachines) {
+    if (run("command -v fish").status != 0) GTEST_SKIP() << "fish is not installed";
+    const auto offered = run(fish_command() + "'complete -C \"vantril --machine wrapped_\"'");
+    ASSERT_EQ(offered.status, 0) << offered.output;
+    std::string expected;
+    for (const WrappedDescription& wrapped : wrapped_descriptions) {
+        expected += std::string(wrapped.name) + "\t" + wrapped.description + " (your own)\n";
+    }
+    EXPECT_EQ(offered.output, expected);
 }
 
 // fish asked for the completions of each hostile name's first characters (the command line

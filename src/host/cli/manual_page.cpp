@@ -58,13 +58,14 @@ bool takes_value(const OptionHelp& option) { return !option.value.empty(); }
 
 // The machines --machine takes, asked of the installed program when completing, so that they
 // are the machines of this installation and of the user: one line each, the name as literal
-// text, a tab and the first line of its description. The listing puts each name at the start
-// of a line, ending at the line's end or at two blanks in a row; a name that the listing had to
-// escape (a line end, a control character, a byte that is no UTF-8) cannot be typed back from
-// it and is left out.
+// text, a tab and its description on one line. The listing puts each name at the start of a
+// line, ending at the line's end or at two blanks in a row, and wraps the description onto
+// indented lines under it (all of it there when the name fills its line): those lines are
+// joined again. A name that the listing had to escape (a line end, a control character, a byte
+// that is no UTF-8) cannot be typed back from it and is left out.
 constexpr std::string_view machine_lines_awk = R"awk(
         function flush() { if (name != "" && name !~ /\\x[0-9A-F][0-9A-F]/) print name "\t" text; name = "" }
-        /^ / { if (name != "" && text == "") { text = $0; sub(/^ +/, "", text) } next }
+        /^ / { if (name != "") { line = $0; sub(/^ +/, "", line); text = text == "" ? line : text " " line } next }
         { flush(); at = index($0, "  "); name = at ? substr($0, 1, at - 1) : $0
           text = at ? substr($0, at) : ""; sub(/^ +/, "", text) }
         END { flush() })awk";
@@ -348,7 +349,7 @@ std::string fish_completion_script() {
         add(spelling, option);
         if (option.name == "output") add(concat({"-s ", output_short_option}), option);
     }
-    // Each machine with the first line of its description, as fish shows a choice; fish splits
+    // Each machine with its description, as fish shows a choice; fish splits
     // a command's output at line ends only and expands none of it.
     return "# fish completion for vantril(1); made by vantril_docs from the option table.\n"
            "function __vantril_machines\n"
