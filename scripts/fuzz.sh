@@ -14,6 +14,8 @@ targets=("$@")
 ((${#targets[@]})) || targets=(profile_loader key_script headless_run)
 build=$top/build/fuzz
 
+# As scripts/build.sh: a clone in another folder reuses what ccache already holds.
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=true
 CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRIL_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
