@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "host/text/ascii_case.h"
 #include "host/text/concat.h"
 #include "host/text/date_time_text.h"
 #include "host/text/nearest_name.h"
@@ -127,11 +128,7 @@ Converted<std::size_t> choice_index(const toml::node& node, std::span<const std:
     if (!value) return Problem{"is " + std::string(type_name(node)) + " " + accepted};
     const std::string_view given = value->get();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::equal(given.begin(), given.end(), names[i].begin(), names[i].end(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return i;
-        }
+        if (equal_ignoring_case(given, names[i])) return i;
     }
     return Problem{concat({"\"", given, "\" is not known ", accepted})};
 }

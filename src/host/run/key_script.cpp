@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "host/text/ascii_case.h"
 #include "host/text/us_keyboard.h"
 
 namespace host {
@@ -36,13 +37,6 @@ constexpr std::array named_keys{
     NamedKey{"Ctrl-Break", bios_keystroke(0, 0)},
 };
 
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::optional<ScriptStep> parse_token(std::string_view token) {
     if (token.size() == 1) {

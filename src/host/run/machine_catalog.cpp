@@ -3,7 +3,6 @@
 #include <sys/auxv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <unordered_set>
 
@@ -12,6 +11,7 @@
 #include "host/profile/profile_loader.h"
 #include "host/text/nearest_name.h"
 #include "host/text/text_wrap.h"
+#include "host/text/ascii_case.h"
 
 namespace host {
 namespace {
@@ -39,29 +39,19 @@ std::vector<std::filesystem::path> shipped_profiles(const std::vector<std::files
     return profiles;
 }
 
-std::string folded(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // The names of `profiles` in one case, to find a name among them in any case.
 std::unordered_set<std::string> folded_names(const std::vector<std::filesystem::path>& profiles) {
     std::unordered_set<std::string> names;
-    for (const std::filesystem::path& file : profiles) names.insert(folded(file.stem().string()));
+    for (const std::filesystem::path& file : profiles) names.insert(lower_cased(file.stem().string()));
     return names;
 }
 
 std::vector<std::filesystem::path> users_profiles(const std::optional<std::filesystem::path>& users) {
     if (!users) return {};
     std::vector<std::filesystem::path> profiles = shipped_profiles({*users});
-    std::erase_if(profiles, [](const std::filesystem::path& p) { return same_name(p.stem().string(), builtin_machine_name); });
+    std::erase_if(profiles, [](const std::filesystem::path& p) {
+        return equal_ignoring_case(p.stem().string(), builtin_machine_name);
+    });
     return profiles;
 }
 
@@ -73,7 +63,7 @@ std::vector<std::filesystem::path> catalog_profiles(const std::vector<std::files
     auto taken = folded_names(profiles);
     taken.insert(std::string(builtin_machine_name));
     for (std::filesystem::path& file : shipped_profiles(directories)) {
-        if (!taken.contains(folded(file.stem().string()))) profiles.push_back(std::move(file));
+        if (!taken.contains(lower_cased(file.stem().string()))) profiles.push_back(std::move(file));
     }
     return profiles;
 }
@@ -152,7 +142,7 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
     for (const std::filesystem::path& file : shipped_profiles(directories)) {
         if (file.stem() == builtin_machine_name) continue;
         std::string description = description_of(file);
-        if (own_names.contains(folded(file.stem().string()))) description += " (hidden by your own)";
+        if (own_names.contains(lower_cased(file.stem().string()))) description += " (hidden by your own)";
         machines.push_back({file.stem().string(), std::move(description)});
     }
     for (const std::filesystem::path& file : own) {
@@ -163,7 +153,7 @@ std::vector<MachineListing> list_machines(const std::vector<std::filesystem::pat
 
 std::string_view machine_name_of(std::string_view name) {
     if (name.size() > profile_extension.size() &&
-        same_name(name.substr(name.size() - profile_extension.size()), profile_extension)) {
+        equal_ignoring_case(name.substr(name.size() - profile_extension.size()), profile_extension)) {
         name.remove_suffix(profile_extension.size());
     }
     return name;
@@ -172,16 +162,16 @@ std::string_view machine_name_of(std::string_view name) {
 std::optional<std::filesystem::path> users_machine(std::string_view name,
                                                    const std::optional<std::filesystem::path>& users) {
     for (const std::filesystem::path& file : users_profiles(users)) {
-        if (same_name(file.stem().string(), name)) return file;
+        if (equal_ignoring_case(file.stem().string(), name)) return file;
     }
     return std::nullopt;
 }
 
 bool is_shipped_machine(std::string_view name, const std::vector<std::filesystem::path>& directories) {
-    if (same_name(name, builtin_machine_name)) return true;
+    if (equal_ignoring_case(name, builtin_machine_name)) return true;
     const auto shipped = shipped_profiles(directories);
     return std::any_of(shipped.begin(), shipped.end(),
-                       [&](const std::filesystem::path& file) { return same_name(file.stem().string(), name); });
+                       [&](const std::filesystem::path& file) { return equal_ignoring_case(file.stem().string(), name); });
 }
 
 std::string format_machine_listing(const std::vector<MachineListing>& machines) {
@@ -206,7 +196,7 @@ std::string format_machine_listing(const std::vector<MachineListing>& machines) 
 std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::optional<std::string>& machine, const std::vector<std::filesystem::path>& directories,
     const std::optional<std::filesystem::path>& users) {
-    if (!machine || same_name(*machine, builtin_machine_name)) return pc::default_machine_config();
+    if (!machine || equal_ignoring_case(*machine, builtin_machine_name)) return pc::default_machine_config();
     std::error_code error;
     const bool is_path = machine->find('/') != std::string::npos;
     if (is_path || std::filesystem::is_regular_file(*machine, error)) {
@@ -223,7 +213,7 @@ std::variant<pc::MachineConfig, ProfileProblems, UsageError> choose_machine(
     const std::string_view name = machine_name_of(*machine);
     const auto profiles = catalog_profiles(directories, users);
     const auto found = std::find_if(profiles.begin(), profiles.end(), [&](const std::filesystem::path& file) {
-        return same_name(file.stem().string(), name);
+        return equal_ignoring_case(file.stem().string(), name);
     });
     if (found != profiles.end()) {
         auto chosen = from_loaded(load_profile(*found));

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/text/ascii_case.h"
+
 namespace host {
 namespace {
 
@@ -45,12 +47,6 @@ std::string upper_cased(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
-}
-
-std::string lower_cased(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 // The maximal runs of characters that `belongs` accepts.
